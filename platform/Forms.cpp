@@ -142,6 +142,12 @@ void TCustomForm::Close()
     Hide();
 }
 
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+  inherited::GetChildren(Proc, Root);
+  TComponent::GetChildren(Proc, Root);
+}
+
 void TCustomForm::Dispatch(TMessage& Message)
 {
   if (Message.Msg == WM_CLOSE) {

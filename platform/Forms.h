@@ -67,6 +67,8 @@ public:
   void Close();
 
   void Dispatch(TMessage& Message) override;
+  // The form's controls, then the components it owns that are not controls.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TNotifyEvent OnCreate;
 
