@@ -410,7 +410,11 @@ TEST_F(ScriptedControlTest, EachAnsweredInterfaceReachesItsOwnMethods)
     std::function<void(IUnknown*)> Call;
     const char* Logged;
   } cases[] = {
-    {IID_IOleObject, [](IUnknown* i) { DWORD s; static_cast<IOleObject*>(i)->GetMiscStatus(1, &s); },
+    {IID_IOleObject,
+     [](IUnknown* i) {
+       DWORD s;
+       static_cast<IOleObject*>(i)->GetMiscStatus(DVASPECT_CONTENT, &s);
+     },
      "IOleObject::GetMiscStatus"},
     {IID_IOleControl, [](IUnknown* i) { static_cast<IOleControl*>(i)->FreezeEvents(TRUE); },
      "IOleControl::FreezeEvents(1)"},
@@ -459,7 +463,8 @@ TEST_F(ScriptedControlTest, EachAnsweredInterfaceReachesItsOwnMethods)
   for (const auto& test : cases) {
     SCOPED_TRACE(test.Logged);
     ComPtr<IUnknown> view;
-    ASSERT_EQ(S_OK, object->QueryInterface(test.Iid, reinterpret_cast<void**>(view.GetAddressOf())));
+    ASSERT_EQ(S_OK,
+              object->QueryInterface(test.Iid, reinterpret_cast<void**>(view.GetAddressOf())));
     test.Call(view.Get());
     EXPECT_EQ(test.Logged, control.Record.Calls.back());
   }

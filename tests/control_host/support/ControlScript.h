@@ -72,7 +72,8 @@ using TMessageHandler =
 // Runs `Action` inside the control when it logs the entry `Call` (see TControlRecord::Calls):
 // after the call is recorded, before it is answered. This is how a test makes the control call
 // back into its site at an awkward moment ("during Load", "during Invoke of DISPID x").
-// A hook never re-enters itself; unless `Repeat`, it runs once and is then dropped.
+// Unless `Repeat`, a hook runs once and is then dropped. While the hooks of an entry run, that
+// entry runs no hooks, so a hook cannot re-enter itself.
 struct THook {
   std::string Call;
   std::function<void()> Action;
@@ -93,7 +94,8 @@ struct TControlScript {
   // IOleObject
   DWORD MiscStatus = 0;
   HRESULT MiscStatusResult = S_OK;
-  SIZEL Extent{2540, 2540};  // 0.01 mm; SetExtent replaces it; IViewObject2::GetExtent answers it too
+  // In 0.01 mm; SetExtent replaces it, and IViewObject2::GetExtent answers it too.
+  SIZEL Extent{2540, 2540};
   HRESULT ExtentResult = S_OK;
   TClientSiteAnswer ClientSite = TClientSiteAnswer::Stored;
   HRESULT ClientSiteResult = E_UNEXPECTED;

@@ -85,7 +85,8 @@ void* TScriptedControl::Find(REFIID iid)
   if (iid == IID_IConnectionPointContainer)
     return Offer(on.ConnectionPointContainer, static_cast<IConnectionPointContainer*>(this));
   if (iid == IID_IOleWindow)
-    return Offer(on.InPlaceObject, static_cast<IOleWindow*>(static_cast<IOleInPlaceObject*>(inPlace)));
+    return Offer(on.InPlaceObject,
+                 static_cast<IOleWindow*>(static_cast<IOleInPlaceObject*>(inPlace)));
   if (iid == IID_IOleInPlaceObject)
     return Offer(on.InPlaceObject, static_cast<IOleInPlaceObject*>(inPlace));
   if (iid == IID_IOleInPlaceObjectWindowless) return Offer(on.InPlaceObjectWindowless, inPlace);

@@ -184,12 +184,14 @@ HRESULT STDMETHODCALLTYPE TScriptedControl::Invoke(DISPID id, REFIID iid, LCID, 
     Log(CallText("IDispatch::Invoke", std::to_string(id) + ", " + InvokeFlagsText(flags)));
     if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (!params) return E_INVALIDARG;
-    if (const auto failure = Script.InvokeFailures.find(id); failure != Script.InvokeFailures.end()) {
+    const auto failure = Script.InvokeFailures.find(id);
+    if (failure != Script.InvokeFailures.end()) {
       if (failure->second.Result == DISP_E_EXCEPTION && exception)
         FillException(failure->second, *exception);
       return failure->second.Result;
     }
-    if (const auto method = Script.Methods.find(id); method != Script.Methods.end()) {
+    const auto method = Script.Methods.find(id);
+    if (method != Script.Methods.end()) {
       // A copy: the handler may replace itself in the script.
       const TMethodHandler handler = method->second;
       return handler ? handler(flags, *params, result) : S_OK;
