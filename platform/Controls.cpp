@@ -649,6 +649,14 @@ TRect TWinControl::GetClientRect() const
   return ToTRect(r);
 }
 
+TPoint TWinControl::ClientOrigin() const
+{
+  if (!FHandle) return inherited::ClientOrigin();
+  POINT origin{0, 0};
+  ::ClientToScreen(FHandle, &origin);
+  return ToTPoint(origin);
+}
+
 void TWinControl::Invalidate()
 {
   if (FHandle) InvalidateRect(FHandle, nullptr, !FControlStyle.Contains(csOpaque));

@@ -117,6 +117,7 @@ void TFont::FreeHandle()
 
 void TFont::Changed()
 {
+  if (FAdapter) FAdapter->Changed();
   if (OnChange) OnChange(this);
 }
 
@@ -306,6 +307,7 @@ void TPicture::TakeGraphic(TGraphic* Graphic)
 
 void TPicture::Changed()
 {
+  if (FAdapter) FAdapter->Changed();
   if (OnChange) OnChange(this);
 }
 
