@@ -165,7 +165,10 @@ HRESULT TqvOleControl::InvalidateRgn(HRGN, BOOL)
 
 void TqvOleControl::WndProc(TMessage& Message)
 {
-  if (FUnavailable || ComponentState().Contains(csDesigning) || Message.Msg == WM_PAINT) {
+  // Only the system's window messages are the control's business: the platform's component
+  // messages use numbers that a control may give meanings of its own.
+  if (FUnavailable || ComponentState().Contains(csDesigning) || Message.Msg == WM_PAINT ||
+      Message.Msg >= WM_USER) {
     inherited::WndProc(Message);
     return;
   }
