@@ -228,6 +228,27 @@ TEST_F(SwfHeaderTest, ReadsTheBuildsMovies)
   }
 }
 
+TEST_F(SwfHeaderTest, ReadsMoviesOfAnotherWriter)
+{
+  // Written by the SWF driver of Debian's FreeHEP graphics library (package
+  // libfreehep-graphicsio-swf-java): version 8, 640 by 480 pixels, 24.5 frames a second, a
+  // background colour and three frames, once plain and once compressed.
+  const struct {
+    const char* name;
+    const char* signature;
+  } movies[] = {{"fixtures/freehep_plain.swf", "FWS"}, {"fixtures/freehep_compressed.swf", "CWS"}};
+  for (const auto& m : movies) {
+    TSWFHeader expected = StartOnly(m.signature, 8, 38);
+    expected.Rect = {0, 12800, 0, 9600};
+    expected.FrameRate = 24;
+    expected.FrameRateFraction = 128;
+    expected.FrameCount = 3;
+    TSWFHeader header = Untouched();
+    EXPECT_TRUE(GetSwfFileHeader(m.name, header)) << m.name;
+    EXPECT_TRUE(header == expected) << m.name;
+  }
+}
+
 TEST_F(SwfHeaderTest, ShortFilesAndOtherSignatures)
 {
   // A 23-byte movie: a rectangle of 1-bit fields (0, -1, 0, -1), 24 frames a second, 2 frames.
