@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Medians.h"
 #include "graphics/kernels/Compose.h"
 #include "graphics/kernels/PixelRuns.h"
 
@@ -146,21 +147,6 @@ void PixmanNearest(benchmark::State& state, int32_t width, int32_t height)
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(dst.size() * sizeof(TqvColor)));
 }
 
-// The console table as usual, keeping each benchmark's median processor time per iteration for the
-// ratios. The machine is shared, so every benchmark is repeated and the median stands for it.
-class TRecordingReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-  }
-
-  std::map<std::string, double> Times;
-};
-
 struct TRatio {
   const char* label;
   const char* kernel;
@@ -186,9 +172,6 @@ const TRatio Ratios[] = {
 
 int main(int argc, char** argv)
 {
-  // Defaults that the command line may override.
-  std::vector<char*> args(argv, argv + argc);
-
   using benchmark::RegisterBenchmark;
   const struct {
     const char* name;
@@ -209,19 +192,13 @@ int main(int argc, char** argv)
   RegisterBenchmark("down/StretchOpaque", StretchOpaque, FrameWidth / 2, FrameHeight / 2);
   RegisterBenchmark("down/pixman nearest", PixmanNearest, FrameWidth / 2, FrameHeight / 2);
 
-  for (const char* setting :
-       {"--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true"})
-    args.insert(args.begin() + 1, const_cast<char*>(setting));
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  TRecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto times = bench::RunForMedians(argc, argv);
 
   std::printf("\nRatios (the other's time over the kernel's; above 1 the kernel is faster)\n");
   for (const TRatio& ratio : Ratios) {
-    const auto kernel = reporter.Times.find(ratio.kernel);
-    const auto other = reporter.Times.find(ratio.other);
-    if (kernel == reporter.Times.end() || other == reporter.Times.end())
+    const auto kernel = times.find(ratio.kernel);
+    const auto other = times.find(ratio.other);
+    if (kernel == times.end() || other == times.end())
       continue;
     std::printf("  %-54s %6.2f", ratio.label, other->second / kernel->second);
     if (ratio.goal > 0)
@@ -229,6 +206,5 @@ int main(int argc, char** argv)
                   other->second / kernel->second >= ratio.goal ? "met" : "NOT met");
     std::printf("\n");
   }
-  benchmark::Shutdown();
   return 0;
 }
