@@ -206,6 +206,7 @@ void TApplication::Finalize()
 {
   DestroyComponents();
   FMainForm = nullptr;
+  FTerminated = false;
   if (FHandle) {
     DestroyWindow(FHandle);
     FHandle = nullptr;

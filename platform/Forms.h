@@ -116,7 +116,8 @@ public:
 
   // Starts what the program's COM objects need (OLE on this thread).
   void Initialize();
-  // Frees every form the application owns and undoes Initialize.
+  // Frees every form the application owns and undoes Initialize, leaving the application as it
+  // was made.
   void Finalize();
 
   // The text of the application's taskbar button.
