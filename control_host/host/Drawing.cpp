@@ -91,6 +91,7 @@ void TqvOleControl::Paint()
       if (!FDirtyRect) {
         FBackBuffer->Draw(FFrameBuffer, 0, 0);
         DrawView(view.Get(), DVASPECT_TRANSPARENT, FFrameBuffer->DC, {0, 0, width, height});
+        FFrameBuffer->Draw(GetCanvas(), 0, 0);
       } else if (!IsRectEmpty(&dirty)) {
         // Only the dirty part: composed at the work buffer's origin, then copied into the frame.
         FBackBuffer->Draw(FMixBuffer, 0, 0, ToTRect(dirty));
@@ -101,8 +102,9 @@ void TqvOleControl::Paint()
         SetWindowOrgEx(FMixBuffer->DC, origin.x, origin.y, nullptr);
         FMixBuffer->Draw(FFrameBuffer, dirty.left, dirty.top,
                          Rect(0, 0, dirty.right - dirty.left, dirty.bottom - dirty.top));
+        // Only that part of the frame changed: only that part goes to the screen.
+        FFrameBuffer->Draw(GetCanvas(), dirty.left, dirty.top, ToTRect(dirty));
       }
-      FFrameBuffer->Draw(GetCanvas(), 0, 0);
     }
     if (ComponentState().Contains(csDesigning)) {
       const HDC dc = GetCanvas()->GetHandle();
