@@ -7,14 +7,26 @@ using namespace Qv_flashole_detail;
 
 namespace {
 
-// A variant that does not own its value: a setter hands the caller's value to the control as it
-// is (an interface without a reference of its own, a string without a copy).
-VARIANT Borrowed(VARTYPE Type)
+// Reads a property and takes its value with Take, from the value field as it stands.
+template <class F>
+auto ReadProperty(TqvOleControl& Host, DISPID DispID, F Take)
+{
+  OleVariant value;
+  Host.GetProperty(DispID, value);
+  return Take(value);
+}
+
+// Writes a variant of Type whose value Fill puts in. The variant does not own its value: the
+// caller's value goes to the control as it is (an interface without a reference of its own, a
+// string without a copy).
+template <class F>
+void WriteProperty(TqvOleControl& Host, DISPID DispID, VARTYPE Type, F Fill)
 {
   VARIANT value;
   VariantInit(&value);
   value.vt = Type;
-  return value;
+  Fill(value);
+  Host.SetProperty(DispID, value);
 }
 
 }  // namespace
@@ -51,16 +63,12 @@ void TqvOleControl::SetProperty(DISPID DispID, const VARIANT& Value)
 
 int32_t TqvOleControl::GetIntegerProp(DISPID DispID)
 {
-  OleVariant value;
-  GetProperty(DispID, value);
-  return value.lVal;
+  return ReadProperty(*this, DispID, [](const VARIANT& value) { return value.lVal; });
 }
 
 void TqvOleControl::SetIntegerProp(DISPID DispID, int32_t Value)
 {
-  VARIANT value = Borrowed(VT_I4);
-  value.lVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_I4, [&](VARIANT& value) { value.lVal = Value; });
 }
 
 uint8_t TqvOleControl::GetByteProp(DISPID DispID)
@@ -95,30 +103,23 @@ void TqvOleControl::SetWordProp(DISPID DispID, uint16_t Value)
 
 int16_t TqvOleControl::GetSmallintProp(DISPID DispID)
 {
-  OleVariant value;
-  GetProperty(DispID, value);
-  return value.iVal;
+  return ReadProperty(*this, DispID, [](const VARIANT& value) { return value.iVal; });
 }
 
 void TqvOleControl::SetSmallintProp(DISPID DispID, int16_t Value)
 {
-  VARIANT value = Borrowed(VT_I2);
-  value.iVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_I2, [&](VARIANT& value) { value.iVal = Value; });
 }
 
 VARIANT_BOOL TqvOleControl::GetWordBoolProp(DISPID DispID)
 {
-  OleVariant value;
-  GetProperty(DispID, value);
-  return value.boolVal;
+  return ReadProperty(*this, DispID, [](const VARIANT& value) { return value.boolVal; });
 }
 
 void TqvOleControl::SetWordBoolProp(DISPID DispID, VARIANT_BOOL Value)
 {
-  VARIANT value = Borrowed(VT_BOOL);
-  value.boolVal = Value ? VARIANT_TRUE : VARIANT_FALSE;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_BOOL,
+                [&](VARIANT& value) { value.boolVal = Value ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 int64_t TqvOleControl::GetCompProp(DISPID DispID)
@@ -128,67 +129,49 @@ int64_t TqvOleControl::GetCompProp(DISPID DispID)
 
 void TqvOleControl::SetCompProp(DISPID DispID, int64_t Value)
 {
-  VARIANT value = Borrowed(VT_I8);
-  value.llVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_I8, [&](VARIANT& value) { value.llVal = Value; });
 }
 
 // Floating point, dates, currency -----------------------------------------------------------------
 
 float TqvOleControl::GetSingleProp(DISPID DispID)
 {
-  OleVariant value;
-  GetProperty(DispID, value);
-  return value.fltVal;
+  return ReadProperty(*this, DispID, [](const VARIANT& value) { return value.fltVal; });
 }
 
 void TqvOleControl::SetSingleProp(DISPID DispID, float Value)
 {
-  VARIANT value = Borrowed(VT_R4);
-  value.fltVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_R4, [&](VARIANT& value) { value.fltVal = Value; });
 }
 
 double TqvOleControl::GetDoubleProp(DISPID DispID)
 {
-  OleVariant value;
-  GetProperty(DispID, value);
-  return value.dblVal;
+  return ReadProperty(*this, DispID, [](const VARIANT& value) { return value.dblVal; });
 }
 
 void TqvOleControl::SetDoubleProp(DISPID DispID, double Value)
 {
-  VARIANT value = Borrowed(VT_R8);
-  value.dblVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_R8, [&](VARIANT& value) { value.dblVal = Value; });
 }
 
 DATE TqvOleControl::GetTDateTimeProp(DISPID DispID)
 {
-  OleVariant value;
-  GetProperty(DispID, value);
-  return value.date;
+  return ReadProperty(*this, DispID, [](const VARIANT& value) { return value.date; });
 }
 
 void TqvOleControl::SetTDateTimeProp(DISPID DispID, DATE Value)
 {
-  VARIANT value = Borrowed(VT_DATE);
-  value.date = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_DATE, [&](VARIANT& value) { value.date = Value; });
 }
 
 CY TqvOleControl::GetCurrencyProp(DISPID DispID)
 {
-  OleVariant value;
-  GetProperty(DispID, value);
-  return value.cyVal;
+  return ReadProperty(*this, DispID, [](const VARIANT& value) { return value.cyVal; });
 }
 
 void TqvOleControl::SetCurrencyProp(DISPID DispID, CY Value)
 {
-  VARIANT value = Borrowed(VT_CY);
-  value.cyVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_CY, [&](VARIANT& value) { value.cyVal = Value; });
 }
 
 // Interfaces and strings --------------------------------------------------------------------------
@@ -209,9 +192,7 @@ TComPtr<IDispatch> TqvOleControl::GetIDispatchProp(DISPID DispID)
 
 void TqvOleControl::SetIDispatchProp(DISPID DispID, IDispatch* Value)
 {
-  VARIANT value = Borrowed(VT_DISPATCH);
-  value.pdispVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_DISPATCH, [&](VARIANT& value) { value.pdispVal = Value; });
 }
 
 TComPtr<IUnknown> TqvOleControl::GetIUnknownProp(DISPID DispID)
@@ -225,9 +206,7 @@ TComPtr<IUnknown> TqvOleControl::GetIUnknownProp(DISPID DispID)
 
 void TqvOleControl::SetIUnknownProp(DISPID DispID, IUnknown* Value)
 {
-  VARIANT value = Borrowed(VT_UNKNOWN);
-  value.punkVal = Value;
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_UNKNOWN, [&](VARIANT& value) { value.punkVal = Value; });
 }
 
 WideString TqvOleControl::GetWideStringProp(DISPID DispID)
@@ -242,9 +221,7 @@ WideString TqvOleControl::GetWideStringProp(DISPID DispID)
 
 void TqvOleControl::SetWideStringProp(DISPID DispID, const WideString& Value)
 {
-  VARIANT value = Borrowed(VT_BSTR);
-  value.bstrVal = Value.c_bstr();
-  SetProperty(DispID, value);
+  WriteProperty(*this, DispID, VT_BSTR, [&](VARIANT& value) { value.bstrVal = Value.c_bstr(); });
 }
 
 AnsiString TqvOleControl::GetStringProp(DISPID DispID)
