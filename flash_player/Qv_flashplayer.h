@@ -148,8 +148,14 @@ public:
   template <DISPID Id>
   void SetTextProperty(WideString Value) { SetWideStringProp(Id, Value); }
 
-  TqvFlashPlayerOnReadyStateChange GetOnReadyStateChange() const { return FOnReadyStateChange.Get(); }
-  void SetOnReadyStateChange(TqvFlashPlayerOnReadyStateChange Value) { FOnReadyStateChange.Set(Value); }
+  TqvFlashPlayerOnReadyStateChange GetOnReadyStateChange() const
+  {
+    return FOnReadyStateChange.Get();
+  }
+  void SetOnReadyStateChange(TqvFlashPlayerOnReadyStateChange Value)
+  {
+    FOnReadyStateChange.Set(Value);
+  }
   TqvFlashPlayerOnProgress GetOnProgress() const { return FOnProgress.Get(); }
   void SetOnProgress(TqvFlashPlayerOnProgress Value) { FOnProgress.Set(Value); }
   TqvFlashPlayerFSCommand GetOnFSCommand() const { return FOnFSCommand.Get(); }

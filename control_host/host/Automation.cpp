@@ -174,7 +174,7 @@ int32_t TEnumPropDesc::StringToValue(const AnsiString& Text) const
   throw EOleError(Format("'%s' is not a valid property value", Text));
 }
 
-// The class's descriptors ---------------------------------------------------------------------------
+// The class's descriptors -------------------------------------------------------------------------
 
 TEnumPropDesc* TqvOleControl::GetEnumPropDesc(DISPID DispID)
 {

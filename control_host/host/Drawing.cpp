@@ -208,7 +208,8 @@ void TqvOleControl::GrabFrame(TCanvas* Canvas)
 
 TBitmap* TqvOleControl::GrabCurrentFrame()
 {
-  if (!FMixBuffer || FMixBuffer->Width <= 0 || FMixBuffer->Height <= 0 || !FViewIntf) return nullptr;
+  if (!FMixBuffer || FMixBuffer->Width <= 0 || FMixBuffer->Height <= 0 || !FViewIntf)
+    return nullptr;
   const TComPtr<IViewObject> view = FViewIntf;
   const int width = FMixBuffer->Width;
   const int height = FMixBuffer->Height;

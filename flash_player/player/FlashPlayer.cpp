@@ -12,8 +12,8 @@ const DISPID EventIds[] = {dispOnReadyStateChange, dispOnProgress, dispFSCommand
 
 // One record for every player.
 TControlData2 FlashControlData = {
-  {Qv_flashplayer::CLASS_ShockwaveFlash, Qv_flashplayer::DIID__IShockwaveFlashEvents, 3, EventIds, 0, 401, 0, nullptr, 0,
-   nullptr, 0, 0, nullptr},
+  {Qv_flashplayer::CLASS_ShockwaveFlash, Qv_flashplayer::DIID__IShockwaveFlashEvents, 3, EventIds,
+   0, 401, 0, nullptr, 0, nullptr, 0, 0, nullptr},
   0};
 
 }  // namespace
@@ -109,7 +109,8 @@ void TqvFlashPlayer::CreateControl()
   // Taking the automation object first makes sure the control is complete.
   const OleVariant object = GetOleObject();
   if (object.vt != VT_DISPATCH || !object.pdispVal) return;
-  IntfCast(object.pdispVal, Qv_flashplayer::IID_IShockwaveFlash, reinterpret_cast<void**>(FIntf.GetAddressOf()));
+  IntfCast(object.pdispVal, Qv_flashplayer::IID_IShockwaveFlash,
+           reinterpret_cast<void**>(FIntf.GetAddressOf()));
 }
 
 TComPtr<IShockwaveFlash> TqvFlashPlayer::GetControlInterface()

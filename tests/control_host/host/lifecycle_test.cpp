@@ -50,7 +50,8 @@ TEST_F(HostTest, ConstructionCompletionActivationAndDestructionCallTheControlInO
 
   Calls().clear();
   delete host;
-  EXPECT_THAT(Calls(), ElementsAre("IOleObject::Close(1)", "-> IOleInPlaceSite::OnInPlaceDeactivate",
+  EXPECT_THAT(Calls(), ElementsAre("IOleObject::Close(1)",
+                                   "-> IOleInPlaceSite::OnInPlaceDeactivate",
                                    "IOleObject::Close(1)",
                                    "IConnectionPointContainer::FindConnectionPoint(events)",
                                    "IConnectionPoint::Unadvise(events)",
@@ -284,7 +285,8 @@ TEST_F(HostTest, StoredStateReachesTheControlWhenItIsCompletedAndIsFreedThen)
   ASSERT_EQ(1u, Control().Record.Loads.size());
   EXPECT_EQ(bytes, std::string(Control().Record.Loads[0].begin(), Control().Record.Loads[0].end()));
   EXPECT_EQ(nullptr, host->Storage());
-  EXPECT_EQ(Calls().end(), std::find(Calls().begin(), Calls().end(), "IPersistStreamInit::InitNew"));
+  EXPECT_EQ(Calls().end(),
+            std::find(Calls().begin(), Calls().end(), "IPersistStreamInit::InitNew"));
 }
 
 TEST_F(HostTest, ControlDataReadAfterCompletionIsWrittenBackUnchangedAndNeverLoaded)
