@@ -127,6 +127,15 @@ TEST_F(LoadingTest, TheDemoMoviesLoadAndPlay)
   ASSERT_TRUE(PumpUntil([&] { return Flash->CurrentFrame(&later) == S_OK && later != first; }));
 }
 
+TEST_F(LoadingTest, ThePlaceholderHeaderOfAnAudioOnlyMovieLoads)
+{
+  // ffmpeg's audio-only movie states 104857600 bytes and 6000 frames; it has 9233 bytes and 79.
+  wchar_t path[MAX_PATH];
+  GetFullPathNameW(L"ffmpeg_audio_only.swf", MAX_PATH, path, nullptr);
+  LoadMovie(path);
+  EXPECT_EQ(79, TotalFrames());
+}
+
 TEST_F(LoadingTest, AcceptsPathsAndFileUrlsWithTheirQuery)
 {
   const TTempFile movie(L"loading_forms.swf", TimelineMovie());
