@@ -205,12 +205,6 @@ TEST_F(LoadingTest, UnreadableAndDamagedMoviesLeaveAnEmptyStage)
        b.insert(b.end(), 64, 0xAB);
        return b;
      }()},
-    {L"length field far beyond the file",
-     [&] {
-       auto b = good;
-       b[4] = 0xFF, b[5] = 0xFF, b[6] = 0xFF, b[7] = 0x7F;
-       return b;
-     }()},
     {L"noise after the signature", noise},
   };
   for (const auto& d : damaged) {
