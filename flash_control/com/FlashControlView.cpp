@@ -35,15 +35,20 @@ void TFlashControl::ApplyBackgroundColor()
 
 HRESULT TFlashControl::DrawInto(HDC dc, const RECT& target, const RECT& bounds)
 {
-  RECT area;
-  if (!IntersectRect(&area, &target, &bounds)) return S_OK;
+  // In device pixels first: under a mapping mode whose y (or x) runs the other way, logical
+  // rectangles have their corners swapped and would not meet.
+  const RECT deviceTarget = ToDevice(dc, target);
+  const RECT deviceBounds = ToDevice(dc, bounds);
+  RECT deviceArea;
+  if (!IntersectRect(&deviceArea, &deviceTarget, &deviceBounds)) return S_OK;
   RECT clipBox;
   const int clip = GetClipBox(dc, &clipBox);
   if (clip == NULLREGION) return S_OK;
-  if (clip != ERROR && !IntersectRect(&area, &area, &clipBox)) return S_OK;
+  if (clip != ERROR) {
+    const RECT deviceClip = ToDevice(dc, clipBox);
+    if (!IntersectRect(&deviceArea, &deviceArea, &deviceClip)) return S_OK;
+  }
 
-  const RECT deviceTarget = ToDevice(dc, target);
-  const RECT deviceArea = ToDevice(dc, area);
   const bool transparent =
     WindowModeFromText(FState.Text(TStateSlot::WMode)) == TWindowMode::Transparent;
   TDeviceTarget pixels(dc, deviceArea, clip != COMPLEXREGION, transparent);
