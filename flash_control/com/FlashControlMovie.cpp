@@ -27,10 +27,13 @@ constexpr LONG ReadyInteractive = 3;
 constexpr LONG ReadyComplete = 4;
 
 // The file's bytes, or none when it cannot be read. A file longer than `maxBytes` gives its first
-// `maxBytes` when `truncate` is set, and none otherwise.
+// `maxBytes` when `truncate` is set, and none otherwise. Everything the control reads, the movies
+// it is asked for and the files a movie plays, comes through here: only local files on disk are
+// opened (IsLocalPath), never a share or a device.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::u16string& path, size_t maxBytes,
                                                   bool truncate)
 {
+  if (!IsLocalPath(path)) return std::nullopt;
   HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -38,7 +41,8 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::u16string& path, si
   const std::unique_ptr<void, decltype(&CloseHandle)> closer(file, &CloseHandle);
   std::optional<std::vector<uint8_t>> result;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && (truncate || uint64_t(size.QuadPart) <= maxBytes)) {
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+      (truncate || uint64_t(size.QuadPart) <= maxBytes)) {
     std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(uint64_t(size.QuadPart), maxBytes)));
     size_t done = 0;
     while (done < bytes.size()) {
