@@ -4,10 +4,10 @@
 // persistence; movie loading and playback.
 //
 // Lifetime and re-entrancy:
-// - Every way in (each COM method that does more than answer a constant or a field, and the
-//   procedures of the control's windows) runs through Entry: it holds a reference for the whole
-//   call, so a site, sink or handler that releases the control while it calls out cannot delete
-//   it under the call, and no exception leaves it (Barrier.h). Release pins the count while the
+// - Every COM method that does more than answer a constant or a field runs through Entry: it holds
+//   a reference for the whole call, so a site, sink or handler that releases the control while it
+//   calls out cannot delete it under the call, and no exception leaves it (Barrier.h). The
+//   procedures of the control's windows take the same reference, behind TWindow's barrier. Release pins the count while the
 //   destructor runs, so a callback that adds and releases a reference then deletes nothing twice.
 // - Event and property sinks, and the context menu's modal loop, may run any code, modal loops
 //   included. While one runs, the control is held (THold): frame timer ticks are skipped and
