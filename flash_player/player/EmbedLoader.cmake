@@ -6,9 +6,15 @@ string(LENGTH "${hex}" digits)
 if(digits EQUAL 0)
   message(FATAL_ERROR "${INPUT} is empty")
 endif()
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 # Sixteen bytes a line.
-string(REGEX REPLACE "((0x..,){16})" "\\1\n  " bytes "${bytes}")
+set(bytes "")
+math(EXPR last "${digits} - 1")
+foreach(offset RANGE 0 ${last} 32)
+  string(SUBSTRING "${hex}" ${offset} 32 line)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " line "${line}")
+  string(STRIP "${line}" line)
+  string(APPEND bytes "  ${line}\n")
+endforeach()
 file(WRITE ${OUTPUT}
 "// Made by flash_player/player/EmbedLoader.cmake from the loader movie of tools/moviegen.
 #include \"flash_player/player/LoaderMovie.h\"
@@ -16,8 +22,7 @@ file(WRITE ${OUTPUT}
 namespace {
 
 const uint8_t LoaderBytes[] = {
-  ${bytes}
-};
+${bytes}};
 
 }  // namespace
 
