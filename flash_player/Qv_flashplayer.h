@@ -16,7 +16,10 @@
 
 #include "flash_control/ShockwaveFlash.h"
 #include "flash_player/Qv_flashwnd.h"
+#include "flash_player/Qv_stream.h"
 #include "platform/Streams.h"
+
+#include <vector>
 
 namespace Qv_flashplayer {
 
@@ -95,10 +98,31 @@ public:
   TComPtr<Qv_flashplayer::IShockwaveFlash> GetControlInterface();
   bool GetIsFlashAvailable() const { return !FUnavailable; }
 
-  // Loads a movie by path or URL into a layer, then hands the control its rectangle again.
+  // Loads a movie by path or URL into a layer, then hands the control its rectangle again. A URL
+  // that contains ".flv" names a Flash Video file, which plays through the loader movie.
   void LoadMovie(int32_t layer, const WideString& url);
+  // Loads the movie a stream holds, or an RCDATA resource of the executable (EResNotFound when
+  // there is none of that name), as the main movie: the bytes go to a temporary file, which the
+  // control plays. A movie that starts with "FLV" is a video. An empty stream loads nothing. The
+  // layer is not used.
+  void LoadMovieFromStream(int32_t layer, TStream& stream);
+  void LoadMovieFromResource(int32_t layer, const WideString& name);
+  // Writes the movie buffer to a new temporary file (a video with the loader movie beside it) and
+  // points the control's Movie at it; the files of the movie before are deleted then. False, with
+  // nothing changed, when a file cannot be written or the control refuses the movie.
+  bool InitFlash(bool isVideo);
   // Stops the movie and deletes the temporary files the player wrote.
   void DoneFlash();
+
+  // The movie list the player plays from (not owned), and the item it plays. Setting either loads
+  // the item; an index past the end selects the last item.
+  TqvFlashList* GetFlashList() const { return FFlashList; }
+  void SetFlashList(TqvFlashList* Value);
+  int32_t GetFlashIndex() const { return FFlashIndex; }
+  void SetFlashIndex(int32_t Value);
+
+  // Watches the ready state: a video's loader file goes once the control has loaded it.
+  void InvokeEvent(DISPID DispID, DISPPARAMS& Params) override;
 
   // Method wrappers. Those that change the movie do nothing while the control is unavailable.
   void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -164,21 +188,31 @@ public:
 protected:
   void InitControlData() override;
   void TransparentChanged() override {}
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   static void Publish(TPublisher<TqvFlashPlayer>& p);
   // The control's interface for a wrapper call; raises EOleError when there is no control.
   TComPtr<Qv_flashplayer::IShockwaveFlash> Flash();
+  // The video branch of LoadMovie.
+  void LoadVideo(int32_t layer, const WideString& url);
+  void DeleteTempFiles();
+  void DeletePendingLoaders();
 
   // The event-handler slots, next to each other in the order of the record's event DISPIDs.
   TOleEvent<TqvFlashPlayerOnReadyStateChange> FOnReadyStateChange;
   TOleEvent<TqvFlashPlayerOnProgress> FOnProgress;
   TOleEvent<TqvFlashPlayerFSCommand> FOnFSCommand;
   TComPtr<Qv_flashplayer::IShockwaveFlash> FIntf;
+  TqvFlashList* FFlashList = nullptr;
+  int32_t FFlashIndex = -1;
   // A movie handed over as a stream, and the temporary files written for it.
   std::unique_ptr<TMemoryStream> FMovieBuffer;
   AnsiString FMovieFileName;
   AnsiString FLoaderFileName;
+  // Loader files of videos loaded by LoadMovie. The control reads a movie after its LoadMovie
+  // returns, so each stays until the control reports a load complete, or the player goes.
+  std::vector<AnsiString> FPendingLoaders;
 };
 
 // Creator classes for the type library's other classes.

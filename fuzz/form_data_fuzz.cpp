@@ -3,6 +3,8 @@
 // - form data read into the form below and written again reads back and writes the same bytes;
 // - binary turned into text compiles, and the result turns into the same text;
 // - text compiled into binary turns back into text that compiles into the same binary.
+// The form may hold a movie list, whose items store their movies in a binary format of their own.
+#include "flash_player/Qv_stream.h"
 #include "platform/Collections.h"
 #include "platform/FormData.h"
 #include "platform/FormText.h"
@@ -122,6 +124,7 @@ public:
 
   TFuzzWidget* Panel = nullptr;
   TFuzzWidget* Button = nullptr;
+  TqvFlashList* Movies = nullptr;
 
   void Click(TObject*) {}
   void Value(TObject*, int) {}
@@ -131,6 +134,7 @@ private:
   {
     p.Field("Panel", &TFuzzForm::Panel);
     p.Field("Button", &TFuzzForm::Button);
+    p.Field("Movies", &TFuzzForm::Movies);
     p.Method<&TFuzzForm::Click>("Click");
     p.Method<&TFuzzForm::Value>("Value");
   }

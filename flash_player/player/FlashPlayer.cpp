@@ -99,6 +99,11 @@ void TqvFlashPlayer::Publish(TPublisher<TqvFlashPlayer>& p)
              &TqvFlashPlayer::SetOnReadyStateChange);
   p.Property("OnProgress", &TqvFlashPlayer::GetOnProgress, &TqvFlashPlayer::SetOnProgress);
   p.Property("OnFSCommand", &TqvFlashPlayer::GetOnFSCommand, &TqvFlashPlayer::SetOnFSCommand);
+  // Form data sets FlashIndex first and the list only once every component exists, so the movie
+  // loads when the list arrives.
+  p.Property("FlashList", &TqvFlashPlayer::GetFlashList, &TqvFlashPlayer::SetFlashList);
+  p.Property("FlashIndex", &TqvFlashPlayer::GetFlashIndex, &TqvFlashPlayer::SetFlashIndex)
+    .Default(-1);
 }
 
 // The control interface ---------------------------------------------------------------------------
@@ -131,15 +136,21 @@ TComPtr<IShockwaveFlash> TqvFlashPlayer::Flash()
 void TqvFlashPlayer::LoadMovie(int32_t layer, const WideString& url)
 {
   if (FUnavailable) return;
-  SafeCallCheck(Flash()->LoadMovie(layer, url.c_bstr()));
+  if (url.View().find(L".flv") != std::wstring_view::npos)
+    LoadVideo(layer, url);
+  else
+    SafeCallCheck(Flash()->LoadMovie(layer, url.c_bstr()));
   SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
 }
 
 void TqvFlashPlayer::DoneFlash()
 {
-  Stop();
-  DeleteFileA(FMovieFileName.c_str());
-  if (!FLoaderFileName.empty()) DeleteFileA(FLoaderFileName.c_str());
-  FMovieFileName.clear();
-  FLoaderFileName.clear();
+  // The files go even when the control fails to stop.
+  try {
+    Stop();
+  } catch (...) {
+    DeleteTempFiles();
+    throw;
+  }
+  DeleteTempFiles();
 }

@@ -66,7 +66,7 @@ AnsiString WriteTestFile(const AnsiString& name, const std::string& bytes)
   return path;
 }
 
-std::string ReadFileBytes(const AnsiString& path)
+std::string FileBytes(const std::string& path)
 {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

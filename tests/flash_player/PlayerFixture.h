@@ -20,8 +20,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 5000);
 AnsiString WriteTestFile(const AnsiString& name, const std::string& bytes);
 // A one-frame movie whose frame sends the FSCommand `command` with `args`.
 std::string FSCommandMovie(const std::string& command, const std::string& args);
-// The bytes of a file.
-std::string ReadFileBytes(const AnsiString& path);
+// The bytes of a file; empty when there is none.
+std::string FileBytes(const std::string& path);
 
 // What a player's events report.
 class TEventLog : public TObject {
@@ -32,11 +32,14 @@ public:
   void FSCommand(TObject* sender, const WideString& command, const WideString& args);
 };
 
+// OLE started, our Flash control's class registered in-process, and a form to put players on. At
+// the end the players go with the form, and no control may be left alive.
 class PlayerTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
 
+  // A player of 100 by 50 pixels on the form, owned by it.
   TqvFlashPlayer* NewPlayer();
   // Loads a movie and waits until the control reports it loaded (ready state 4).
   void LoadAndWait(TqvFlashPlayer* player, const AnsiString& path);
