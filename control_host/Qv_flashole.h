@@ -16,7 +16,9 @@
 // call the host made into the control (activation, a property access, a drawing call, a forwarded
 // message); event handlers may call back into the host and the control, and may run modal loops.
 // The busy flags (FColorBusy, FFontBusy, FEnabledBusy, FPictureBusy) stop re-entrant notification
-// loops; FInBackground keeps Paint from re-entering while the parent paints the background.
+// loops; FInBackground keeps Paint from re-entering while the parent paints the background. A verb
+// (DoObjectVerb) may run the control's own modal dialogs; the application's other top-level windows
+// are disabled until it returns, so the user cannot close the form under it.
 #pragma once
 
 #include <windows.h>
@@ -569,6 +571,7 @@ public:
   // The verbs the control offers on a container's menu, accelerator marks stripped, each with its
   // verb as the string's number; the registered verbs of the class when the control says so.
   void GetObjectVerbs(TStringList& Verbs);
+  // Asks the control to show its about box (its method DISPID_ABOUTBOX).
   void ShowAboutBox();
   // Tells the parent form's designer, if it has one, that the form changed.
   void DesignModified();
