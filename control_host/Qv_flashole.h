@@ -16,17 +16,21 @@
 // call the host made into the control (activation, a property access, a drawing call, a forwarded
 // message); event handlers may call back into the host and the control, and may run modal loops.
 // The busy flags (FColorBusy, FFontBusy, FEnabledBusy, FPictureBusy) stop re-entrant notification
-// loops; FInBackground keeps Paint from re-entering while the parent paints the background.
+// loops; FInBackground keeps Paint from re-entering while the parent paints the background. A verb
+// (DoObjectVerb) may run the control's own modal dialogs; the application's other top-level windows
+// are disabled until it returns, so the user cannot close the form under it.
 #pragma once
 
 #include <windows.h>
 #include <ocidl.h>
 #include <olectl.h>
 #undef RegisterClass  // the platform's own, see Classes.h
+#undef GetObject      // the string lists' own (Lists.h): the system's is GetObjectA here
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -41,6 +45,7 @@
 class TqvOleControl;
 class TEnumPropDesc;
 class TMainMenu;
+class TStringList;
 
 // Control data ------------------------------------------------------------------------------------
 
@@ -341,6 +346,30 @@ private:
   TEnumValueList FValueTable;
 };
 
+// Methods -----------------------------------------------------------------------------------------
+
+// How a concrete class calls one of the control's methods: its DISPID, the variant type of its
+// result and the call descriptor of its arguments. The result is stored for VT_I2, VT_BOOL
+// (int16_t), VT_I4 (int32_t), VT_R4 (float), VT_R8, VT_DATE (double), VT_CY (CY), VT_BSTR
+// (AnsiString) and VT_VARIANT (the whole variant); VT_EMPTY, VT_NULL, VT_DISPATCH and VT_ERROR
+// store nothing.
+struct TMethodDesc {
+  DISPID DispID;
+  uint8_t ResultType;
+  TCallDesc CallDesc;
+};
+
+// GetPropDisplayStrings and GetObjectVerbs give each string a number (a predefined value's
+// cookie, a verb) as its object, the way the platform's string lists carry small numbers.
+inline TObject* NumberAsObject(int32_t Number)
+{
+  return reinterpret_cast<TObject*>(static_cast<intptr_t>(Number));
+}
+inline int32_t ObjectAsNumber(const TObject* Object)
+{
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(Object));
+}
+
 // The host ----------------------------------------------------------------------------------------
 
 namespace Qv_flashole_detail {
@@ -497,10 +526,55 @@ public:
   void _SetTPictureProp(DISPID DispID, TPicture* Value) { SetTPictureProp(DispID, Value); }
 
   // Enumerated properties: the class's descriptors, built from the control's type information on
-  // first demand and shared by all instances.
+  // first demand and shared by all instances. None while the host is unavailable.
   TEnumPropDesc* GetEnumPropDesc(DISPID DispID);
   void CreateEnumPropDescs();
   void DestroyEnumPropDescs();
+
+  // Methods and property helpers ------------------------------------------------------------------
+  // Each completes the control first and raises on failure: EOleSysError, or EOleException with
+  // the control's own description for DISP_E_EXCEPTION. While the host is unavailable they do
+  // nothing and give empty answers.
+
+  // Calls a method of the control with Args in declared order, as Method's call descriptor says;
+  // Result is the caller's variable of the method's result type (see TMethodDesc), or none to drop
+  // the result. Arguments or a result variable that do not agree with Method raise EOleError
+  // before the control is called.
+  void InvokeMethod(const TMethodDesc& Method, std::initializer_list<TDispArg> Args = {},
+                    const TDispArg& Result = TDispArg());
+  // The text the control shows for a property (its own display string, else the property's value
+  // as text).
+  AnsiString GetPropDisplayString(DISPID DispID);
+  // The property's predefined values by their texts, each with its cookie as the string's number.
+  void GetPropDisplayStrings(DISPID DispID, TStringList& Strings);
+  // Sets the property to the predefined value whose text is Value (the user's locale, ignoring
+  // case), else to Value as text.
+  void SetPropDisplayString(DISPID DispID, const AnsiString& Value);
+  // Whether the control shows the property with a display string of its own.
+  bool IsCustomProperty(DISPID DispID);
+  // Whether the control edits the property on a property page.
+  bool IsPropPageProperty(DISPID DispID);
+  // The help context and file of a member of the control's class (its default and event
+  // interfaces), or of the class itself for an empty Member; an event handler's name ("On" in
+  // front, "_" behind) finds its event. False, with both cleared, when nothing is found.
+  bool GetHelpContext(const AnsiString& Member, int32_t& HelpCtx, AnsiString& HelpFile);
+
+  // Design time -----------------------------------------------------------------------------------
+  // While the host is unavailable these do nothing (GetObjectVerbs gives an empty list).
+
+  // Performs a verb of the control (IOleObject::DoVerb with the host's parent window and bounds)
+  // with the application's other windows disabled, makes the window that was active active again,
+  // and tells the form's designer when the control's state changed.
+  void DoObjectVerb(int32_t Verb);
+  // Shows the control's property pages.
+  void BrowseProperties() { DoObjectVerb(OLEIVERB_PROPERTIES); }
+  // The verbs the control offers on a container's menu, accelerator marks stripped, each with its
+  // verb as the string's number; the registered verbs of the class when the control says so.
+  void GetObjectVerbs(TStringList& Verbs);
+  // Asks the control to show its about box (its method DISPID_ABOUTBOX).
+  void ShowAboutBox();
+  // Tells the parent form's designer, if it has one, that the form changed.
+  void DesignModified();
 
   // Persistence ---------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// The system code page conversions declared in SysUtils.h.
+// The system code page conversions and the locale's text comparison declared in SysUtils.h.
 #include <windows.h>
 
 #include "platform/SysUtils.h"
@@ -23,4 +23,18 @@ AnsiString Utf16ToAnsi(std::u16string_view text)
   AnsiString result(length > 0 ? length : 0, '\0');
   WideCharToMultiByte(CP_ACP, 0, wide, size, result.data(), length, nullptr, nullptr);
   return result;
+}
+
+int AnsiCompareText(std::string_view a, std::string_view b)
+{
+  // The lengths are passed, so embedded nulls compare too; CSTR_* are 1, 2 and 3.
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.empty() ? "" : a.data(),
+                        static_cast<int>(a.size()), b.empty() ? "" : b.data(),
+                        static_cast<int>(b.size())) -
+         CSTR_EQUAL;
+}
+
+bool AnsiSameText(std::string_view a, std::string_view b)
+{
+  return AnsiCompareText(a, b) == 0;
 }

@@ -34,6 +34,17 @@ enum TPosition {
 QV_ENUM_TYPE(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
              poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter)
 
+// The design-time tool that edits a form, as the form's components see it: they tell it when they
+// change the form, so it can mark the form as modified. A form carries at most one, set by the
+// tool and not owned by the form.
+class IDesignerHook {
+public:
+  virtual void Modified() = 0;
+
+protected:
+  ~IDesignerHook() = default;
+};
+
 class TCustomForm : public TWinControl {
   QV_CLASS(TCustomForm, TWinControl)
 public:
@@ -60,6 +71,10 @@ public:
   void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
   int GetTextHeight() const { return FTextHeight; }
   void SetTextHeight(int Value) { FTextHeight = Value; }
+
+  // The designer editing the form, or none (always none at run time).
+  IDesignerHook* GetDesigner() const { return FDesigner; }
+  void SetDesigner(IDesignerHook* Value) { FDesigner = Value; }
 
   // The form's menu bar, or none.
   TMainMenu* GetMenu() const { return FMenu; }
@@ -98,6 +113,7 @@ private:
   int FTextHeight = 13;
   bool FPositioned = false;
   TMainMenu* FMenu = nullptr;
+  IDesignerHook* FDesigner = nullptr;
 };
 
 class TForm : public TCustomForm {

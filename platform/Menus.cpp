@@ -168,3 +168,14 @@ void TMainMenu::MenuChanged()
   ::SetMenu(form->GetHandle(), FOle2Menu ? FOle2Menu : GetHandle());
   DrawMenuBar(form->GetHandle());
 }
+
+AnsiString StripHotkey(std::string_view Text)
+{
+  AnsiString result;
+  result.reserve(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '&' && ++i == Text.size()) break;
+    result += Text[i];
+  }
+  return result;
+}

@@ -87,3 +87,7 @@ private:
   TMenuItem* FItems;
   HMENU FOle2Menu = nullptr;
 };
+
+// Text without its menu accelerator marks: each "&" goes and the character after it stays, so "&&"
+// gives "&".
+AnsiString StripHotkey(std::string_view Text);

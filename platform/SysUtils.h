@@ -181,6 +181,10 @@ std::u16string AnsiToUtf16(std::string_view text);
 AnsiString Utf16ToAnsi(std::u16string_view text);
 // Malformed sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
+// Compares by the user's locale, ignoring case, as the system sorts text for people (also in
+// CodePages.cpp). Negative, zero or positive.
+int AnsiCompareText(std::string_view a, std::string_view b);
+bool AnsiSameText(std::string_view a, std::string_view b);
 
 // Format ------------------------------------------------------------------------------------------
 

@@ -20,49 +20,6 @@ int IndexOf(const DISPID* Ids, int32_t Count, DISPID DispID)
   return -1;
 }
 
-// Owns what ITypeInfo hands out, so every description is released on every path.
-class TTypeAttr {
-public:
-  explicit TTypeAttr(ITypeInfo* Info) : FInfo(Info) { OleCheck(Info->GetTypeAttr(&FAttr)); }
-  ~TTypeAttr() { FInfo->ReleaseTypeAttr(FAttr); }
-  TTypeAttr(const TTypeAttr&) = delete;
-  TTypeAttr& operator=(const TTypeAttr&) = delete;
-  const TYPEATTR* operator->() const { return FAttr; }
-
-private:
-  ITypeInfo* FInfo;
-  TYPEATTR* FAttr = nullptr;
-};
-
-class TVarDesc {
-public:
-  TVarDesc(ITypeInfo* Info, UINT Index) : FInfo(Info) { OleCheck(Info->GetVarDesc(Index, &FDesc)); }
-  ~TVarDesc() { FInfo->ReleaseVarDesc(FDesc); }
-  TVarDesc(const TVarDesc&) = delete;
-  TVarDesc& operator=(const TVarDesc&) = delete;
-  const VARDESC* operator->() const { return FDesc; }
-
-private:
-  ITypeInfo* FInfo;
-  VARDESC* FDesc = nullptr;
-};
-
-class TFuncDesc {
-public:
-  TFuncDesc(ITypeInfo* Info, UINT Index) : FInfo(Info)
-  {
-    OleCheck(Info->GetFuncDesc(Index, &FDesc));
-  }
-  ~TFuncDesc() { FInfo->ReleaseFuncDesc(FDesc); }
-  TFuncDesc(const TFuncDesc&) = delete;
-  TFuncDesc& operator=(const TFuncDesc&) = delete;
-  const FUNCDESC* operator->() const { return FDesc; }
-
-private:
-  ITypeInfo* FInfo;
-  FUNCDESC* FDesc = nullptr;
-};
-
 // Walks a control's type information for properties whose type is an enumeration.
 class TEnumPropScanner {
 public:
@@ -72,8 +29,9 @@ public:
   {
     const TTypeAttr attr(Info);
     if (attr->guid == IID_IDispatch) return;
+    // The interface it derives from first; IUnknown derives from none.
     if ((attr->typekind == TKIND_INTERFACE || (attr->wTypeFlags & TYPEFLAG_FDUAL)) &&
-        !(attr->wTypeFlags & TYPEFLAG_FNONEXTENSIBLE)) {
+        !(attr->wTypeFlags & TYPEFLAG_FNONEXTENSIBLE) && attr->cImplTypes > 0) {
       HREFTYPE reference = 0;
       TComPtr<ITypeInfo> base;
       OleCheck(Info->GetRefTypeOfImplType(0, &reference));
@@ -178,7 +136,11 @@ int32_t TEnumPropDesc::StringToValue(const AnsiString& Text) const
 
 TEnumPropDesc* TqvOleControl::GetEnumPropDesc(DISPID DispID)
 {
-  if (!FClassData->EnumDescs) CreateEnumPropDescs();
+  if (!FClassData->EnumDescs) {
+    // Without a control there is no type information; building is left to an available host.
+    if (FUnavailable) return nullptr;
+    CreateEnumPropDescs();
+  }
   for (TEnumPropDesc* desc : *FClassData->EnumDescs)
     if (desc->GetPropId() == DispID) return desc;
   return nullptr;
@@ -193,6 +155,7 @@ void TqvOleControl::CreateEnumPropDescs()
     if (!FDispatchIntf) throw EOleError("The control is not available");
     TComPtr<ITypeInfo> info;
     OleCheck(FDispatchIntf->GetTypeInfo(0, 0, info.GetAddressOf()));
+    if (!info) OleError(E_NOINTERFACE);
     TEnumPropScanner(*FClassData->EnumDescs).Scan(info.Get());
   } catch (...) {
     DestroyEnumPropDescs();
@@ -241,6 +204,8 @@ TFont* TqvOleControl::GetTFontProp(DISPID DispID)
   TFont* font = FFontObjs[size_t(index)].get();
   if (!font->GetAdapter()) {
     TComPtr<IDispatch> property = GetIDispatchProp(DispID);
+    // A control without a font there (or no control) leaves the font unbound, to bind later.
+    if (!property) return font;
     TComPtr<IFontDisp> oleFont;
     IntfCast(property.Get(), IID_IFontDisp, reinterpret_cast<void**>(oleFont.GetAddressOf()));
     SetOleFont(font, oleFont.Get());
@@ -267,6 +232,8 @@ TPicture* TqvOleControl::GetTPictureProp(DISPID DispID)
   TPicture* picture = FPictureObjs[size_t(index)].get();
   if (!HasOlePicture(picture)) {
     TComPtr<IDispatch> property = GetIDispatchProp(DispID);
+    // A control without a picture there (or no control) leaves the picture unbound.
+    if (!property) return picture;
     TComPtr<IPictureDisp> olePicture;
     IntfCast(property.Get(), IID_IPictureDisp, reinterpret_cast<void**>(olePicture.GetAddressOf()));
     // Taking over the control's picture is no change of the host's to write back.

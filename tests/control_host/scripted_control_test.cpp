@@ -459,6 +459,9 @@ TEST_F(ScriptedControlTest, EachAnsweredInterfaceReachesItsOwnMethods)
     {IID_IPerPropertyBrowsing,
      [](IUnknown* i) { BSTR t; static_cast<IPerPropertyBrowsing*>(i)->GetDisplayString(5, &t); },
      "IPerPropertyBrowsing::GetDisplayString(5)"},
+    {IID_IProvideClassInfo2,
+     [](IUnknown* i) { GUID g; static_cast<IProvideClassInfo2*>(i)->GetGUID(1, &g); },
+     "IProvideClassInfo2::GetGUID(1)"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.Logged);
@@ -475,6 +478,53 @@ TEST_F(ScriptedControlTest, EachAnsweredInterfaceReachesItsOwnMethods)
   control.Script.Interfaces.Dispatch = false;
   ComPtr<IDispatch> dispatch;
   EXPECT_EQ(E_NOINTERFACE, object.As(&dispatch));
+}
+
+// The host's leak checks count on the spy: what it lends must show until it is given back, and
+// the information behind it must be the control's own.
+TEST_F(ScriptedControlTest, TypeInformationAndVerbsAreCountedUntilGivenBack)
+{
+  ComPtr<IOleObject> object = Create();
+  const THandedOut& out = Control().HandedOut();
+  ComPtr<IProvideClassInfo> provider;
+  ASSERT_EQ(S_OK, object.As(&provider));
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(S_OK, provider->GetClassInfo(&info));
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
+  EXPECT_EQ(TKIND_COCLASS, attr->typekind);
+  EXPECT_EQ(CLSID_ScriptedControl, attr->guid);
+  HREFTYPE reference = 0;
+  ComPtr<ITypeInfo> events;
+  ASSERT_EQ(S_OK, info->GetRefTypeOfImplType(2, &reference));
+  ASSERT_EQ(S_OK, info->GetRefTypeInfo(reference, &events));
+  FUNCDESC* function = nullptr;
+  ASSERT_EQ(S_OK, events->GetFuncDesc(0, &function));
+  EXPECT_EQ(2, out.TypeInfos);
+  EXPECT_EQ(1, out.TypeAttrs);
+  EXPECT_EQ(1, out.FuncDescs);
+  events->ReleaseFuncDesc(function);
+  info->ReleaseTypeAttr(attr);
+  events.Reset();
+  info.Reset();
+  EXPECT_EQ(0, out.TypeInfos);
+  EXPECT_EQ(0, out.TypeAttrs);
+  EXPECT_EQ(0, out.FuncDescs);
+
+  Control().Script.EnumVerbsResult = S_OK;
+  Control().Script.Verbs = {{0, L"&Edit", 0, OLEVERBATTRIB_ONCONTAINERMENU}};
+  ComPtr<IEnumOLEVERB> verbs;
+  ASSERT_EQ(S_OK, object->EnumVerbs(&verbs));
+  OLEVERB verb{};
+  ULONG fetched = 0;
+  ASSERT_EQ(S_OK, verbs->Next(1, &verb, &fetched));
+  EXPECT_STREQ(L"&Edit", verb.lpszVerbName);
+  CoTaskMemFree(verb.lpszVerbName);
+  EXPECT_EQ(S_FALSE, verbs->Next(1, &verb, &fetched));
+  EXPECT_EQ(0u, fetched);
+  EXPECT_EQ(1, out.VerbEnumerators);
+  verbs.Reset();
+  EXPECT_EQ(0, out.VerbEnumerators);
 }
 
 }  // namespace

@@ -86,6 +86,15 @@ TEST(CompareText, FoldsOnlyTheAsciiLetters)
   EXPECT_TRUE(SameText("clBtnFace", "CLBTNFACE"));
 }
 
+TEST(AnsiCompareText, FoldsTheLettersOfTheUsersLocale)
+{
+  EXPECT_TRUE(AnsiSameText("\xE9t\xE9", "\xC9T\xC9"));
+  EXPECT_TRUE(AnsiSameText("", ""));
+  EXPECT_FALSE(AnsiSameText("Medium", "Medium "));
+  EXPECT_LT(AnsiCompareText("apple", "Banana"), 0);
+  EXPECT_GT(AnsiCompareText("b", "A"), 0);
+}
+
 TEST(ExtractFilePath, KeepsTheTrailingDelimiter)
 {
   EXPECT_EQ("C:\\Games\\Zarinelle\\", ExtractFilePath("C:\\Games\\Zarinelle\\shell.exe"));

@@ -47,6 +47,7 @@ struct TInterfaceSwitches {
   bool InPlaceObjectWindowless = true;
   bool InPlaceActiveObject = true;
   bool PerPropertyBrowsing = false;
+  bool ProvideClassInfo = true;         // IProvideClassInfo and IProvideClassInfo2
 };
 
 // A scripted failure of IDispatch::Invoke for one DISPID. With DISP_E_EXCEPTION the control fills
@@ -90,6 +91,14 @@ struct TPropertyPage {
   CLSID Page = CLSID_NULL;
 };
 
+// One verb of IOleObject::EnumVerbs.
+struct TVerb {
+  LONG Verb;
+  std::wstring Name;
+  DWORD MenuFlags = 0;
+  DWORD Attributes = 0;  // OLEVERBATTRIB_*
+};
+
 struct TControlScript {
   // IOleObject
   DWORD MiscStatus = 0;
@@ -102,7 +111,10 @@ struct TControlScript {
   HRESULT SetClientSiteResult = S_OK;  // a failure keeps the site it had
   TActivation Activation = TActivation::Windowless;
   HRESULT OtherVerbResult = E_NOTIMPL;  // every verb but OLEIVERB_INPLACEACTIVATE
-  HRESULT EnumVerbsResult = OLE_S_USEREG;  // no enumerator: the registry's verbs (there are none)
+  // S_OK: an enumerator over Verbs; OLE_S_USEREG: none, the class's registered verbs instead (a
+  // test registers them); a failure: none.
+  HRESULT EnumVerbsResult = OLE_S_USEREG;
+  std::vector<TVerb> Verbs;
 
   TInterfaceSwitches Interfaces;
 
@@ -113,7 +125,11 @@ struct TControlScript {
   HRESULT IsDirtyResult = S_FALSE;
   std::vector<BYTE> SaveBytes;  // what Save writes
 
-  // IDispatch: the property store (gets copy out, puts store) and what answers instead of it.
+  // IDispatch: the type information of the control's dispatch interface (from the control's type
+  // library, see TypeInfoSpy.h; a failure gives none and a count of 0), the property store (gets
+  // copy out, puts store) and what answers instead of it.
+  HRESULT TypeInfoResult = S_OK;
+  GUID TypeInfoGuid = GUID_NULL;  // which type of the library answers; GUID_NULL: the default
   std::map<DISPID, TVariant> Properties;
   std::map<DISPID, TInvokeFailure> InvokeFailures;
   std::map<DISPID, TMethodHandler> Methods;

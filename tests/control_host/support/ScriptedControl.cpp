@@ -1,10 +1,12 @@
 // The scripted control: identity, lifetime, the call log, IOleObject and IOleControl. In-place
-// activation and drawing are in ScriptedControlInPlace.cpp; automation, persistence, events and
-// property browsing in ScriptedControlAutomation.cpp.
+// activation and drawing are in ScriptedControlInPlace.cpp; automation, persistence, events,
+// property browsing and class information in ScriptedControlAutomation.cpp.
 #include "tests/control_host/support/ScriptedControl.h"
 
 #include <functional>
 #include <utility>
+
+#include "tests/control_host/support/VerbEnumerator.h"
 
 namespace control_host_test {
 
@@ -71,8 +73,8 @@ HRESULT STDMETHODCALLTYPE TScriptedControl::QueryInterface(REFIID iid, void** ob
 }
 
 // Where two interfaces share a base (IOleWindow under both in-place interfaces, IUnknown under
-// all), the view is chosen explicitly. Interfaces added later (class information, a type
-// library) join this chain, each behind a switch of its own.
+// all), the view is chosen explicitly. Interfaces added later join this chain, each behind a
+// switch of its own.
 void* TScriptedControl::Find(REFIID iid)
 {
   const TInterfaceSwitches& on = Script.Interfaces;
@@ -96,6 +98,8 @@ void* TScriptedControl::Find(REFIID iid)
     return Offer(on.ViewObject, static_cast<IViewObject2*>(this));
   if (iid == IID_IPerPropertyBrowsing)
     return Offer(on.PerPropertyBrowsing, static_cast<IPerPropertyBrowsing*>(this));
+  if (iid == IID_IProvideClassInfo || iid == IID_IProvideClassInfo2)
+    return Offer(on.ProvideClassInfo, static_cast<IProvideClassInfo2*>(this));
   return nullptr;
 }
 
@@ -211,6 +215,7 @@ HRESULT STDMETHODCALLTYPE TScriptedControl::EnumVerbs(IEnumOLEVERB** verbs)
     Log("IOleObject::EnumVerbs");
     if (!verbs) return E_POINTER;
     *verbs = nullptr;
+    if (Script.EnumVerbsResult == S_OK) *verbs = TVerbEnumerator::Make(Script.Verbs, FHandedOut);
     return Script.EnumVerbsResult;
   });
 }

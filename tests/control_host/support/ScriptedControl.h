@@ -13,6 +13,7 @@
 #include <olectl.h>
 #include <wrl/client.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/control_host/support/ConnectionPoint.h"
 #include "tests/control_host/support/ControlScript.h"
 #include "tests/control_host/support/Recorder.h"
+#include "tests/control_host/support/TypeInfoSpy.h"
 #include "tests/control_host/support/Variant.h"
 
 namespace control_host_test {
@@ -51,7 +53,8 @@ class TScriptedControl final : public IOleObject,
                                public IOleInPlaceObjectWindowless,
                                public IOleInPlaceActiveObject,
                                public IViewObject2,
-                               public IPerPropertyBrowsing {
+                               public IPerPropertyBrowsing,
+                               public IProvideClassInfo2 {
 public:
   explicit TScriptedControl(TControlScript script);
   ~TScriptedControl();
@@ -68,6 +71,10 @@ public:
   LONG RefCount() const { return FRefs; }
   // Scripted controls alive in the process.
   static LONG LiveObjects();
+
+  // The type information and verb enumerators it handed out that are not given back yet (they may
+  // outlive the control), and the failure its type information answers.
+  THandedOut& HandedOut() const { return *FHandedOut; }
 
   // The sites it holds: the client site (SetClientSite), and while in-place active the site it
   // activated through; WindowlessSite() is set only after windowless activation. A test calls
@@ -194,6 +201,10 @@ public:
                                                  CADWORD* cookies) override;
   HRESULT STDMETHODCALLTYPE GetPredefinedValue(DISPID id, DWORD cookie, VARIANT* value) override;
 
+  // IProvideClassInfo, IProvideClassInfo2
+  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) override;
+
 private:
   friend class TScriptedConnectionPoint;
 
@@ -252,6 +263,8 @@ private:
 
   // The extent, for IOleObject and IViewObject2.
   HRESULT AnswerExtent(SIZEL* size) const;
+  // A spy over the type information of `guid` in the control's type library.
+  HRESULT HandOutTypeInfo(REFGUID guid, ITypeInfo** info);
   // Invoke's answer from the property store.
   HRESULT AnswerProperty(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result);
   // A call of every sink connected to `point`, with the first failure.
@@ -271,6 +284,7 @@ private:
   Microsoft::WRL::ComPtr<IOleAdviseHolder> FAdviseHolder;
   TScriptedConnectionPoint FEventPoint;
   TScriptedConnectionPoint FNotifyPoint;
+  std::shared_ptr<THandedOut> FHandedOut = std::make_shared<THandedOut>();
 };
 
 // The class object of the scripted control, registered for the calling thread

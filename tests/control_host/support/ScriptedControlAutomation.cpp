@@ -1,5 +1,6 @@
-// The scripted control's automation side: persistence, IDispatch with its property store, the
-// connection points and the events it fires through them, and property browsing.
+// The scripted control's automation side: persistence, IDispatch with its property store and type
+// information, the connection points and the events it fires through them, property browsing and
+// class information.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -8,7 +9,22 @@
 
 namespace control_host_test {
 
+using Microsoft::WRL::ComPtr;
+
 namespace {
+
+// The control's dispatch interface in its type library (ScriptedControl.idl).
+const IID DIID_DScriptedControl = {
+  0x5B8E3F75, 0x2C4A, 0x4B9E, {0x9D, 0x61, 0x7F, 0x0A, 0x3C, 0x2E, 0x1B, 0x45}};
+
+// The type library is resource TYPELIB 1 of the test executable.
+HRESULT LoadScriptedTypeLib(ITypeLib** library)
+{
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return E_FAIL;
+  return LoadTypeLibEx(path, REGKIND_NONE, library);
+}
 
 // An OLE string for an [out] argument; null for an empty text. False when out of memory.
 bool CopyText(const std::wstring& text, BSTR& copy)
@@ -155,18 +171,34 @@ HRESULT STDMETHODCALLTYPE TScriptedControl::GetTypeInfoCount(UINT* count)
   return Guarded([&] {
     Log("IDispatch::GetTypeInfoCount");
     if (!count) return E_POINTER;
-    *count = 0;
+    *count = SUCCEEDED(Script.TypeInfoResult) ? 1 : 0;
     return S_OK;
   });
 }
 
-HRESULT STDMETHODCALLTYPE TScriptedControl::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+HRESULT STDMETHODCALLTYPE TScriptedControl::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
 {
   return Guarded([&] {
-    Log("IDispatch::GetTypeInfo");
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
+    Log(CallText("IDispatch::GetTypeInfo", long(index)));
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if (FAILED(Script.TypeInfoResult)) return Script.TypeInfoResult;
+    if (index != 0) return DISP_E_BADINDEX;
+    const GUID& type = Script.TypeInfoGuid == GUID_NULL ? DIID_DScriptedControl
+                                                        : Script.TypeInfoGuid;
+    return HandOutTypeInfo(type, info);
   });
+}
+
+HRESULT TScriptedControl::HandOutTypeInfo(REFGUID guid, ITypeInfo** info)
+{
+  ComPtr<ITypeLib> library;
+  ComPtr<ITypeInfo> real;
+  HRESULT answer = LoadScriptedTypeLib(&library);
+  if (SUCCEEDED(answer)) answer = library->GetTypeInfoOfGuid(guid, &real);
+  if (FAILED(answer)) return answer;
+  *info = TTypeInfoSpy::Make(real.Get(), FHandedOut);
+  return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE TScriptedControl::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
@@ -360,6 +392,30 @@ HRESULT STDMETHODCALLTYPE TScriptedControl::GetPredefinedValue(DISPID id, DWORD 
     if (found == Script.PredefinedValues.end() || cookie >= found->second.size())
       return E_INVALIDARG;
     return found->second[cookie].Value.CopyTo(value);
+  });
+}
+
+// IProvideClassInfo, IProvideClassInfo2
+
+HRESULT STDMETHODCALLTYPE TScriptedControl::GetClassInfo(ITypeInfo** info)
+{
+  return Guarded([&] {
+    Log("IProvideClassInfo::GetClassInfo");
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    return HandOutTypeInfo(CLSID_ScriptedControl, info);
+  });
+}
+
+HRESULT STDMETHODCALLTYPE TScriptedControl::GetGUID(DWORD kind, GUID* guid)
+{
+  return Guarded([&] {
+    Log(CallText("IProvideClassInfo2::GetGUID", long(kind)));
+    if (!guid) return E_POINTER;
+    *guid = GUID_NULL;
+    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+    *guid = DIID_ScriptedControlEvents;
+    return S_OK;
   });
 }
 
