@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/DibSections.h"
 #include "platform/FileStreams.h"
 #include "platform/Graphics.h"
 
@@ -226,6 +227,16 @@ void TBitmap::ReplaceHandle(HBITMAP Handle)
   FreeContext();
   if (FHandle && FHandle != Handle) DeleteObject(FHandle);
   FHandle = Handle;
+  FRowOrderKnown = false;
+}
+
+bool TBitmap::RowsTopDown(const DIBSECTION& Section)
+{
+  if (!FRowOrderKnown) {
+    FTopDown = FirstRowIsTop(ImageDC(), Section);
+    FRowOrderKnown = true;
+  }
+  return FTopDown;
 }
 
 void TBitmap::SetHandle(HBITMAP Handle)
@@ -378,7 +389,7 @@ void* TBitmap::GetScanLine(int Row)
   DIBSECTION section;
   QuerySection(FHandle, section);
   auto* bits = static_cast<uint8_t*>(section.dsBm.bmBits);
-  const int line = section.dsBmih.biHeight > 0 ? FHeight - 1 - Row : Row;
+  const int line = RowsTopDown(section) ? Row : FHeight - 1 - Row;
   return bits + ptrdiff_t(line) * section.dsBm.bmWidthBytes;
 }
 
@@ -407,15 +418,24 @@ void TBitmap::Assign(TPersistent* Source)
     TDibInfo info;
     info.Header = section.dsBmih;
     info.Header.biSize = sizeof(BITMAPINFOHEADER);
-    // The section reports its height positive; a top-down section keeps its row order.
-    if (section.dsBm.bmBits && section.dsBmih.biHeight < 0) info.Header.biHeight = -section.dsBm.bmHeight;
+    // The copy runs bottom-up, as the sections made here do, whatever order the source has.
+    info.Header.biHeight = section.dsBm.bmHeight;
     if (section.dsBmih.biCompression == BI_BITFIELDS) std::copy(section.dsBitfields, section.dsBitfields + 3, info.Masks());
     if (section.dsBmih.biBitCount <= 8)
       info.Header.biClrUsed = GetDIBColorTable(source->ImageDC(), 0, 256, info.Colors);
     void* bits = nullptr;
     copy.Handle = CreateSection(info, &bits);
+    const size_t stride = size_t(section.dsBm.bmWidthBytes);
+    const size_t rows = size_t(section.dsBm.bmHeight);
+    const auto* from = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    const bool flip = source->RowsTopDown(section);
     GdiFlush();
-    std::memcpy(bits, section.dsBm.bmBits, size_t(section.dsBm.bmWidthBytes) * size_t(section.dsBm.bmHeight));
+    if (!flip) {
+      std::memcpy(bits, from, stride * rows);
+    } else {
+      for (size_t y = 0; y < rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(bits) + (rows - 1 - y) * stride, from + y * stride, stride);
+    }
   } else {
     TScreenDC screen;
     copy.Handle = CreateCompatibleBitmap(screen.Handle(), source->FWidth, source->FHeight);

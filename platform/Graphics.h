@@ -207,6 +207,8 @@ private:
 
   // Replaces the image by Handle (owned from now on), or by nothing.
   void ReplaceHandle(HBITMAP Handle);
+  // Whether the section's first row in memory is its top row; found once per handle.
+  bool RowsTopDown(const DIBSECTION& Section);
   // A new image of the given size, format and handle type with the old pixels copied in.
   void Rebuild(int Width, int Height, TPixelFormat Format, TBitmapHandleType Type);
   // Frees the canvas's memory device context so the image can change under it.
@@ -222,6 +224,8 @@ private:
   TPixelFormat FPixelFormat = pfDevice;
   TBitmapHandleType FHandleType = bmDDB;
   TBitmapCanvas* FCanvas = nullptr;
+  bool FRowOrderKnown = false;
+  bool FTopDown = false;
 };
 
 // Holds one graphic of any kind, owned, and copies graphics in and out.

@@ -63,8 +63,9 @@ void StretchToDCReadBack(HDC DC, int32_t DstX, int32_t DstY, int32_t DstW, int32
 void StretchToDCTransparentBlt(HDC DC, int32_t DstX, int32_t DstY, int32_t DstW, int32_t DstH, TqvBitmap* Src,
                                int32_t SrcX, int32_t SrcY, int32_t SrcW, int32_t SrcH);
 
-// The DIB section selected into DC: its first pixel, and its header's width, signed height
-// (positive for bottom-up) and bit count; null and zeros when DC holds no section.
+// The DIB section selected into DC: its first pixel in memory, its width, its height (positive when
+// its rows run bottom-up, negative when they run top-down) and its bit count; null and zeros when DC
+// holds no section.
 void* GetBitsFromDC(HDC DC, int32_t& Width, int32_t& Height, int32_t& BitCount);
 
 // The pointers

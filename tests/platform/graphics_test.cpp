@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/Clipbrd.h"
+#include "platform/DibSections.h"
 #include "platform/Graphics.h"
 #include "platform/Lists.h"
 #include "platform/Screen.h"
@@ -116,6 +118,86 @@ TEST(PlatformBitmap, TopDownFilesAndDamagedFiles)
     TBitmap target;
     EXPECT_THROW(target.LoadFromStream(damaged), Exception);
     EXPECT_TRUE(target.Empty());
+  }
+}
+
+// A section two pixels wide whose rows run top-down or bottom-up in memory; the first byte of the
+// row that shows picture row y is y + 1.
+HBITMAP NumberedSection(int Height, bool TopDown, int BitCount = 32)
+{
+  struct {
+    BITMAPINFOHEADER Header;
+    RGBQUAD Colors[256];
+  } info{};
+  info.Header.biSize = sizeof(BITMAPINFOHEADER);
+  info.Header.biWidth = 2;
+  info.Header.biHeight = TopDown ? -Height : Height;
+  info.Header.biPlanes = 1;
+  info.Header.biBitCount = WORD(BitCount);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  const size_t stride = size_t((2 * BitCount + 31) / 32 * 4);
+  for (int y = 0; y < Height; ++y)
+    static_cast<uint8_t*>(bits)[size_t(TopDown ? y : Height - 1 - y) * stride] = uint8_t(y + 1);
+  return section;
+}
+
+TEST(PlatformBitmap, ScanLinesAndCopiesFollowTheRowOrderOfAForeignSection)
+{
+  for (bool topDown : {true, false}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    TBitmap bitmap;
+    bitmap.SetHandle(NumberedSection(3, topDown));
+    TBitmap copy;
+    copy.Assign(&bitmap);
+    for (int y = 0; y < 3; ++y) {
+      EXPECT_EQ(uint32_t(y + 1), PixelAt(bitmap, 0, y)) << y;
+      EXPECT_EQ(uint32_t(y + 1), PixelAt(copy, 0, y)) << y;
+      EXPECT_EQ(RGB(0, 0, y + 1), GetPixel(copy.GetCanvas()->GetHandle(), 0, y)) << y;
+    }
+  }
+}
+
+// Whatever the context's mapping, mirroring and clipping, and whatever the depth; the context keeps
+// its state and the pixels stay as they were.
+TEST(PlatformDibSections, TheRowOrderIsFoundByLookingAndDisturbsNothing)
+{
+  struct State {
+    const char* What;
+    void (*Apply)(HDC);
+  };
+  const State states[] = {
+      {"plain", [](HDC) {}},
+      {"window origin", [](HDC dc) { SetWindowOrgEx(dc, 5, 7, nullptr); }},
+      {"clipped away from (0, 0)", [](HDC dc) { IntersectClipRect(dc, 1, 1, 2, 2); }},
+      {"mirrored", [](HDC dc) { SetLayout(dc, LAYOUT_RTL); }},
+  };
+  for (int bitCount : {8, 32}) {
+    for (bool topDown : {true, false}) {
+      for (const State& state : states) {
+        SCOPED_TRACE(testing::Message() << bitCount << " bits, " << (topDown ? "top-down, " : "bottom-up, ")
+                                        << state.What);
+        HBITMAP section = NumberedSection(4, topDown, bitCount);
+        DIBSECTION description;
+        ASSERT_EQ(int(sizeof description), GetObjectA(section, sizeof description, &description));
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, section);
+        state.Apply(dc);
+        const auto* bits = static_cast<const uint8_t*>(description.dsBm.bmBits);
+        const std::vector<uint8_t> before(bits, bits + description.dsBm.bmWidthBytes * 4);
+        POINT origin{};
+
+        EXPECT_EQ(topDown, FirstRowIsTop(dc, description));
+        EXPECT_EQ(before, std::vector<uint8_t>(bits, bits + description.dsBm.bmWidthBytes * 4));
+        GetWindowOrgEx(dc, &origin);
+        EXPECT_EQ(std::string(state.What) == "window origin" ? 5 : 0, origin.x);
+        EXPECT_EQ(std::string(state.What) == "mirrored" ? DWORD(LAYOUT_RTL) : 0u, GetLayout(dc));
+
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(section);
+      }
+    }
   }
 }
 

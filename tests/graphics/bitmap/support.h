@@ -29,15 +29,16 @@ inline std::vector<TqvColor> Row(const TqvBitmap& Bitmap, int Y)
   return {Bitmap.GetScanLine(Y), Bitmap.GetScanLine(Y) + Bitmap.Width};
 }
 
-// A device-independent section of 32 bits, bottom-up, selected into its own memory context.
+// A device-independent section of 32 bits, bottom-up unless asked for top-down, selected into its
+// own memory context.
 class TForeignDib {
 public:
-  TForeignDib(int Width, int Height) : Width(Width), Height(Height)
+  TForeignDib(int Width, int Height, bool TopDown = false) : Width(Width), Height(Height), TopDown(TopDown)
   {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = Height;
+    info.bmiHeader.biHeight = TopDown ? -Height : Height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
@@ -55,11 +56,12 @@ public:
   TForeignDib(const TForeignDib&) = delete;
   TForeignDib& operator=(const TForeignDib&) = delete;
 
-  // Picture row Y (0 is the top) lies Height - 1 - Y rows into memory.
-  TqvColor At(int X, int Y) const { return Bits[(Height - 1 - Y) * Width + X]; }
+  // Picture row Y (0 is the top) lies Height - 1 - Y rows into memory, or Y rows for a top-down one.
+  TqvColor At(int X, int Y) const { return Bits[(TopDown ? Y : Height - 1 - Y) * Width + X]; }
 
   int Width;
   int Height;
+  bool TopDown;
   HBITMAP Section;
   TqvColor* Bits;
   HDC DC;
