@@ -225,12 +225,22 @@ TEST(BitmapPixels, ColourAdjustmentsSkipTransparentPixelsAndKeepAlpha)
   EXPECT_EQ(0xC0000000u, bitmap.Bits[1] & 0xFF000000);
 }
 
-TEST(BitmapPixels, FlipHorzTurnsTheRowsAround)
+// The rows move through the kernel table, so a replaced copy routine does the work.
+TEST(BitmapPixels, FlipHorzTurnsTheRowsAroundThroughTheCopyRoutine)
 {
+  static int moves;
+  moves = 0;
+  const TLineFunc saved = MoveLongwordFunc;
+  MoveLongwordFunc = [](const TqvColor* Src, TqvColor* Dst, int32_t Count) {
+    ++moves;
+    MoveLongword(Src, Dst, Count);
+  };
   TqvBitmap bitmap;
-  Fill(bitmap, 1, 5, {1, 2, 3, 4, 5});
+  Fill(bitmap, 2, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   bitmap.FlipHorz();
-  EXPECT_EQ((std::vector<TqvColor>{5, 4, 3, 2, 1}), PixelsOf(bitmap));
+  MoveLongwordFunc = saved;
+  EXPECT_EQ((std::vector<TqvColor>{9, 10, 7, 8, 5, 6, 3, 4, 1, 2}), PixelsOf(bitmap));
+  EXPECT_EQ(2 * 3, moves);
 }
 
 // The stream record
