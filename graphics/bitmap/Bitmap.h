@@ -14,6 +14,7 @@ class TCanvas;
 class TList;
 class TGraphic;
 class TStream;
+class TqvBitmapLink;
 
 class TqvBitmap : public TPersistent {
   QV_CLASS(TqvBitmap, TPersistent)
@@ -40,6 +41,11 @@ public:
   // first when the stored height is negative). The flags are not stored.
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream);
+
+  // A new link to R of this bitmap, named after it, which belongs to the caller; or to the rectangle
+  // that StringToRect reads from RectText.
+  TqvBitmapLink* GetBitmapLink(const TRect& R);
+  TqvBitmapLink* GetBitmapLink(const AnsiString& RectText);
 
   // AlphaBlend := some pixel has an alpha other than 0 and 255. The rectangle is not consulted.
   void CheckingAlphaBlend();
