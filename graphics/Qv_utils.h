@@ -1,4 +1,5 @@
-// Qv_utils: services the rest of the library shares.
+// Qv_utils: services the rest of the library shares, and regions from bitmaps (built with Qv_bitmap:
+// link qv_bitmap for them).
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include "graphics/utils/PixelFormat.h"
 #include "graphics/utils/Processor.h"
 #include "graphics/utils/Rects.h"
+#include "graphics/utils/Regions.h"
 #include "graphics/utils/StreamStrings.h"
 #include "graphics/utils/Tokens.h"
 #include "platform/SysUtils.h"
