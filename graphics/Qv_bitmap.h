@@ -1,5 +1,5 @@
 // Qv_bitmap: the library's 32-bit bitmap, its colour model, its kernel table, its drawing
-// operations, and bitmap links and lists.
+// operations, bitmap links and lists, and the PCX reader.
 #pragma once
 
 #include "graphics/bitmap/Bitmap.h"

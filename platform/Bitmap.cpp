@@ -115,13 +115,15 @@ private:
   HDC FDC;
 };
 
+// The 16 standard colours of the display.
+const COLORREF Standard16[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                 0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
 // The colours a new section of 8 bits or fewer starts with: black and white, the 16 standard
 // colours, or the system's halftone palette.
 int DefaultColorTable(int BitCount, RGBQUAD* Colors)
 {
-  static const COLORREF Standard16[16] = {
-      0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-      0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
   auto put = [&](int i, BYTE r, BYTE g, BYTE b) { Colors[i] = RGBQUAD{b, g, r, 0}; };
   if (BitCount == 1) {
     put(0, 0, 0, 0);
@@ -161,6 +163,19 @@ T ReadAt(const uint8_t* Data, size_t Offset)
 }
 
 }  // namespace
+
+HPALETTE CreateSystemPalette16()
+{
+  alignas(LOGPALETTE) uint8_t buffer[sizeof(LOGPALETTE) + 16 * sizeof(PALETTEENTRY)]{};
+  auto* logical = reinterpret_cast<LOGPALETTE*>(buffer);
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 16;
+  PALETTEENTRY entries[16];
+  for (int i = 0; i < 16; ++i)
+    entries[i] = {GetRValue(Standard16[i]), GetGValue(Standard16[i]), GetBValue(Standard16[i]), 0};
+  std::memcpy(logical->palPalEntry, entries, sizeof entries);
+  return CreatePalette(logical);
+}
 
 // The canvas of a bitmap: a memory device context of its own with the image selected.
 

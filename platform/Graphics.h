@@ -255,3 +255,7 @@ private:
 
   TGraphic* FGraphic = nullptr;
 };
+
+// A new logical palette of the 16 standard colours of the display, which the caller owns: the
+// palette of images that bring none of their own.
+HPALETTE CreateSystemPalette16();

@@ -42,6 +42,15 @@ public:
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream);
 
+  // A 256-colour PCX image (run-length encoded or raw; version 3 takes the 16 system colours
+  // instead of its own palette), opaque, from the stream's position to its end. A stream that does
+  // not start with the PCX manufacturer byte (10 or 205) changes nothing and raises nothing. Other
+  // depths raise EInvalidGraphic "PCX image is not a 256-colour image"; a header or palette the
+  // stream cannot supply, bounds that end before they start, or a picture larger than its data could
+  // describe raise EReadError "Stream read error". In those cases the bitmap is unchanged. Data that
+  // ends early loads what it holds; the pixels it does not reach are black.
+  void LoadFromPcxStream(TStream& Stream);
+
   // A new link to R of this bitmap, named after it, which belongs to the caller; or to the rectangle
   // that StringToRect reads from RectText.
   TqvBitmapLink* GetBitmapLink(const TRect& R);

@@ -4,6 +4,7 @@
 set(QV_KERNELS_PURE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ColorModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Compose.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PixelRuns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegionRuns.cpp)
 # Nothing here reads errno, so the rounding functions can compile to a single instruction.

@@ -256,6 +256,18 @@ TEST(PlatformCanvas, FiguresUseThePenAndBrushAndLeaveTheContextAsFound)
   EXPECT_EQ(RGB(0, 0, 200), GetPixel(dc, 2, 2));
 }
 
+TEST(PlatformPalette, TheSystemPaletteHoldsTheSixteenStandardColours)
+{
+  HPALETTE palette = CreateSystemPalette16();
+  PALETTEENTRY entries[16]{};
+  ASSERT_EQ(16u, GetPaletteEntries(palette, 0, 16, entries));
+  EXPECT_EQ(0, entries[0].peRed + entries[0].peGreen + entries[0].peBlue);
+  EXPECT_EQ(255, entries[9].peRed);
+  EXPECT_EQ(0, entries[9].peGreen);
+  EXPECT_EQ(255 * 3, entries[15].peRed + entries[15].peGreen + entries[15].peBlue);
+  DeleteObject(palette);
+}
+
 TEST(PlatformPicture, HoldsCopiesOfGraphics)
 {
   TBitmap bitmap;
