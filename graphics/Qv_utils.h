@@ -1,11 +1,12 @@
-// Qv_utils: services the rest of the library shares, and regions from bitmaps (built with Qv_bitmap:
-// link qv_bitmap for them).
+// Qv_utils: services the rest of the library shares, drawing helpers for canvases and regions from
+// bitmaps. The drawing helpers and the regions are built with Qv_bitmap (link qv_bitmap for them).
 #pragma once
 
 #include <windows.h>
 
 #include <span>
 
+#include "graphics/utils/Drawing.h"
 #include "graphics/utils/Keyboard.h"
 #include "graphics/utils/PixelFormat.h"
 #include "graphics/utils/Processor.h"

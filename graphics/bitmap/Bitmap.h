@@ -3,8 +3,10 @@
 #pragma once
 
 #include <windows.h>
+#undef DrawText  // the method below; the system's is called by its A or W name
 
 #include <cstdint>
+#include <span>
 
 #include "graphics/kernels/ColorModel.h"
 #include "platform/Classes.h"
@@ -15,6 +17,7 @@ class TList;
 class TGraphic;
 class TStream;
 class TqvBitmapLink;
+class WideString;
 
 class TqvBitmap : public TPersistent {
   QV_CLASS(TqvBitmap, TPersistent)
@@ -121,6 +124,36 @@ public:
   // Renders Graphic stretched into R, keeping the pixels it leaves untouched (or paints pure magenta).
   void DrawGraphic(TGraphic* Graphic, const TRect& R);
 
+  // Figures on the bitmap's own canvas, drawn by the Qv_utils helpers of the same names (Drawing.h).
+  // Colours count by their red, green and blue; every pixel a figure draws becomes opaque, where the
+  // system's drawing alone would leave its alpha 0, and the other pixels keep theirs. A bitmap without
+  // pixels draws nothing.
+  // Width one-pixel edges inwards from R's border, lighter than Color at the top and left and darker
+  // at the bottom and right when Raised, the other way round otherwise.
+  void DrawBevel(const TRect& R, TqvColor Color, int32_t Width, bool Raised);
+  void DrawEdge(const TRect& R, TqvColor TopLeft, TqvColor BottomRight);
+  // Outlined, not filled.
+  void DrawEllipse(const TRect& R, TqvColor Color);
+  void DrawFocusRect(const TRect& R, TqvColor Color);
+  // From R's top-left corner towards its bottom-right one, which is not drawn.
+  void DrawLine(const TRect& R, TqvColor Color);
+  void DrawRect(const TRect& R, TqvColor Color);
+  void FillEllipse(const TRect& R, TqvColor Color);
+  // Corners rounded by circles of Radius.
+  void DrawRoundRect(const TRect& R, int32_t Radius, TqvColor Color);
+  void FillRoundRect(const TRect& R, int32_t Radius, TqvColor Color);
+  void DrawPolygon(std::span<const TPoint> Points, TColor Color);
+  void FillPolygon(std::span<const TPoint> Points, TColor Color);
+  void FillHalftonePolygon(std::span<const TPoint> Points, TqvColor Color1, TqvColor Color2);
+  void FillHalftoneRect(const TRect& R, TqvColor Color1, TqvColor Color2);
+  void FillGradientRect(const TRect& R, TqvColor Color1, TqvColor Color2, bool Vertical);
+  void FillRadialGradientRect(const TRect& R, TqvColor Color1, TqvColor Color2, const TPoint& Center);
+  void MoveTo(int32_t X, int32_t Y);
+  void LineTo(int32_t X, int32_t Y, TqvColor Color);
+  // Measured in the canvas's font; 0 for a bitmap without pixels.
+  int32_t TextHeight(const WideString& Text);
+  int32_t TextWidth(const WideString& Text, int32_t Flags);
+
   // First pixel of row 0; null while the bitmap has no store.
   TqvColor* Bits = nullptr;
   int32_t Width = 0;
@@ -145,6 +178,8 @@ private:
   void ForEachTile(const TRect& DstRect, const TRect& SrcRect, TCellDraw DrawCell);
   template <class TAdjust>
   void AdjustColors(TAdjust Adjust);
+  template <class TPaint>
+  void PaintOpaque(TPaint Paint);
 };
 
 // The live bitmaps: every TqvBitmap that owns a device context, so that a device context handed to

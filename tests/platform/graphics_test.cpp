@@ -256,6 +256,121 @@ TEST(PlatformCanvas, FiguresUseThePenAndBrushAndLeaveTheContextAsFound)
   EXPECT_EQ(RGB(0, 0, 200), GetPixel(dc, 2, 2));
 }
 
+TEST(PlatformCanvas, LinesFiguresAndTheStylesOfPensAndBrushes)
+{
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(12, 12);
+  TCanvas* canvas = bitmap.GetCanvas();
+  const HDC dc = canvas->GetHandle();
+  const COLORREF white = RGB(255, 255, 255);
+  PatBlt(dc, 0, 0, 12, 12, WHITENESS);
+
+  // A line stops one pixel short of its end, which becomes the pen position.
+  canvas->GetPen()->SetColor(RGB(200, 0, 0));
+  canvas->MoveTo(0, 0);
+  canvas->LineTo(4, 0);
+  canvas->LineTo(4, 3);
+  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 3, 0));
+  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 4, 2));
+  EXPECT_EQ(white, GetPixel(dc, 4, 3));
+
+  // A clear pen and a clear brush draw nothing; a clear pen leaves the fill.
+  canvas->GetPen()->SetStyle(psClear);
+  canvas->GetBrush()->SetStyle(bsClear);
+  canvas->Rectangle(0, 4, 12, 12);
+  canvas->Ellipse(0, 4, 12, 12);
+  EXPECT_EQ(white, GetPixel(dc, 0, 4));
+  EXPECT_EQ(white, GetPixel(dc, 6, 8));
+  canvas->GetBrush()->SetStyle(bsSolid);
+  canvas->GetBrush()->SetColor(RGB(0, 0, 200));
+  canvas->RoundRect(0, 4, 12, 12, 4, 4);
+  EXPECT_EQ(RGB(0, 0, 200), GetPixel(dc, 1, 5));
+  EXPECT_EQ(white, GetPixel(dc, 0, 4));  // cut off by the rounded corner
+
+  canvas->GetPen()->SetStyle(psSolid);
+  canvas->GetBrush()->SetColor(RGB(0, 200, 0));
+  const TPoint triangle[] = {{6, 4}, {11, 11}, {1, 11}};
+  canvas->Polygon(triangle);
+  EXPECT_EQ(RGB(0, 200, 0), GetPixel(dc, 6, 9));
+  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 6, 4));
+
+  // A hatched brush paints some pixels in its colour and leaves the rest.
+  PatBlt(dc, 0, 0, 12, 12, WHITENESS);
+  canvas->GetBrush()->SetStyle(bsCross);
+  canvas->FillRect(Rect(0, 0, 12, 12));
+  int hatched = 0;
+  for (int x = 0; x < 12; ++x) hatched += GetPixel(dc, x, 5) == RGB(0, 200, 0);
+  EXPECT_GT(hatched, 0);
+  EXPECT_LT(hatched, 12);
+
+  // A pattern takes the place of the style until it is dropped.
+  canvas->GetBrush()->SetStyle(bsSolid);
+  TBitmap pattern;
+  pattern.SetSize(8, 8);
+  PatBlt(pattern.GetCanvas()->GetHandle(), 0, 0, 8, 8, WHITENESS);
+  SetPixelV(pattern.GetCanvas()->GetHandle(), 1, 0, RGB(9, 9, 9));
+  canvas->GetBrush()->SetBitmap(&pattern);
+  canvas->FillRect(Rect(0, 0, 12, 12));
+  EXPECT_EQ(RGB(9, 9, 9), GetPixel(dc, 1, 0));
+  EXPECT_EQ(RGB(9, 9, 9), GetPixel(dc, 9, 8));
+  EXPECT_EQ(white, GetPixel(dc, 2, 0));
+  canvas->GetBrush()->SetBitmap(nullptr);
+  canvas->FillRect(Rect(0, 0, 12, 12));
+  EXPECT_EQ(RGB(0, 200, 0), GetPixel(dc, 0, 0));
+
+  // The focus outline is dotted and inverts: drawn twice, it is gone.
+  PatBlt(dc, 0, 0, 12, 12, WHITENESS);
+  auto dotsOnTop = [dc, white] {
+    int dots = 0;
+    for (int x = 2; x < 10; ++x) dots += GetPixel(dc, x, 2) != white;
+    return dots;
+  };
+  canvas->DrawFocusRect(Rect(2, 2, 10, 10));
+  EXPECT_EQ(4, dotsOnTop());
+  EXPECT_EQ(white, GetPixel(dc, 5, 5));
+  canvas->DrawFocusRect(Rect(2, 2, 10, 10));
+  EXPECT_EQ(0, dotsOnTop());
+}
+
+TEST(PlatformIcon, OwnsItsHandleUntilItGivesItUp)
+{
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmMask = CreateBitmap(16, 16, 1, 1, nullptr);
+  info.hbmColor = CreateBitmap(16, 16, 1, 32, nullptr);
+  auto make = [&info] { return CreateIconIndirect(&info); };
+  ICONINFO probe{};
+  auto alive = [&probe](HICON icon) {
+    const bool found = GetIconInfo(icon, &probe) != 0;
+    if (found) {
+      DeleteObject(probe.hbmMask);
+      DeleteObject(probe.hbmColor);
+    }
+    return found;
+  };
+
+  const HICON kept = make();
+  HICON freed = make();
+  {
+    TIcon icon;
+    EXPECT_TRUE(icon.Empty());
+    icon.SetHandle(freed);
+    EXPECT_EQ(freed, icon.GetHandle());
+    icon.SetHandle(kept);
+    EXPECT_FALSE(alive(freed));
+    EXPECT_EQ(kept, icon.ReleaseHandle());
+    EXPECT_TRUE(icon.Empty());
+    freed = make();
+    icon.SetHandle(freed);
+  }
+  EXPECT_FALSE(alive(freed));
+  EXPECT_TRUE(alive(kept));
+  DestroyIcon(kept);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
+}
+
 TEST(PlatformPalette, TheSystemPaletteHoldsTheSixteenStandardColours)
 {
   HPALETTE palette = CreateSystemPalette16();

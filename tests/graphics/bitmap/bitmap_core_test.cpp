@@ -131,9 +131,9 @@ TEST(BitmapStore, CreatingResizingAndDestroyingReleasesEverySystemObject)
     copy.Draw(platform.GetCanvas(), 0, 0);
   };
   cycle();  // the first round may create lasting system caches
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const int before = LiveGdiObjects();
   for (int i = 0; i < 20; ++i) cycle();
-  EXPECT_EQ(before, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  EXPECT_EQ(before, LiveGdiObjects());
 }
 
 // Scans and pixels
