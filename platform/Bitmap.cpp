@@ -602,6 +602,31 @@ void TBitmap::LoadFromStream(TStream& Stream)
   LoadFromPackedDib(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), file.bfOffBits - sizeof file);
 }
 
+void TBitmap::ReadData(TStream& Stream)
+{
+  int32_t size = 0;
+  Stream.ReadBuffer(&size, sizeof size);
+  if (size < 0 || size > Stream.GetSize() - Stream.GetPosition())
+    throw EReadError("Stream read error");
+  if (size == 0) {
+    Assign(nullptr);
+    return;
+  }
+  TMemoryStream file;
+  file.CopyFrom(Stream, size);
+  file.SetPosition(0);
+  LoadFromStream(file);
+}
+
+void TBitmap::WriteData(TStream& Stream)
+{
+  TMemoryStream file;
+  SaveToStream(file);
+  const auto size = static_cast<int32_t>(file.GetSize());
+  Stream.WriteBuffer(&size, sizeof size);
+  Stream.WriteBuffer(file.Memory(), size);
+}
+
 std::string TBitmap::SavePackedDib(size_t* BitsOffset)
 {
   if (!FHandle) return {};

@@ -195,6 +195,22 @@ void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root)
     if (!component->HasParent()) proc(component);
 }
 
+void TComponent::DefineProperties(TFiler& filer)
+{
+  inherited::DefineProperties(filer);
+  auto half = [this](int shift) -> int16_t { return int16_t(uint32_t(FDesignInfo) >> shift); };
+  auto setHalf = [this](int shift, int32_t value) {
+    const uint32_t mask = 0xFFFFu << shift;
+    FDesignInfo = int32_t((uint32_t(FDesignInfo) & ~mask) | ((uint32_t(value) & 0xFFFFu) << shift));
+  };
+  filer.DefineProperty(
+    "Left", [setHalf](TReader& reader) { setHalf(0, reader.ReadInteger()); },
+    [half](TWriter& writer) { writer.WriteInteger(half(0)); }, half(0) != 0);
+  filer.DefineProperty(
+    "Top", [setHalf](TReader& reader) { setHalf(16, reader.ReadInteger()); },
+    [half](TWriter& writer) { writer.WriteInteger(half(16)); }, half(16) != 0);
+}
+
 void TComponent::ReadState(TReader& reader)
 {
   reader.ReadData(this);

@@ -74,6 +74,11 @@ public:
   virtual void ReadState(TReader& reader);
   virtual void WriteState(TWriter& writer);
 
+  // Where a designer shows a component that is not a control: left in the low 16 bits, top in the
+  // high ones. Form data stores the two halves as "Left" and "Top".
+  int32_t GetDesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(int32_t designInfo) { FDesignInfo = designInfo; }
+
 protected:
   // Called once the whole form has been read and every reference resolved; clears csLoading.
   virtual void Loaded();
@@ -81,6 +86,7 @@ protected:
   // Raises EComponentError when an owned component cannot take `newName`.
   virtual void ValidateRename(TComponent* component, std::string_view curName,
                               std::string_view newName);
+  void DefineProperties(TFiler& filer) override;
 
 private:
   static void Publish(TPublisher<TComponent>& p);
@@ -95,6 +101,7 @@ private:
   TComponent* FOwner = nullptr;
   AnsiString FName;
   int32_t FTag = 0;
+  int32_t FDesignInfo = 0;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;

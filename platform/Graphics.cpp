@@ -1,9 +1,14 @@
 #include "platform/Graphics.h"
 
+#include "platform/FormData.h"
+#include "platform/Screen.h"
+#include "platform/Streams.h"
+#include "platform/WinTypes.h"
+
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
-
-#include "platform/WinTypes.h"
 
 // Brushes and pens
 
@@ -82,6 +87,155 @@ HPEN TPen::GetHandle()
 {
   if (!FHandle) FHandle = CreatePen(int(FStyle), FWidth, COLORREF(ColorToRGB(FColor)));
   return FHandle;
+}
+
+// Fonts
+
+const TTypeInfo& FontCharsetTypeInfo()
+{
+  static const TIdentMapEntry names[] = {
+    {ANSI_CHARSET, "ANSI_CHARSET"}, {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, "SYMBOL_CHARSET"}, {MAC_CHARSET, "MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, "JOHAB_CHARSET"}, {GB2312_CHARSET, "GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, "GREEK_CHARSET"},
+    {TURKISH_CHARSET, "TURKISH_CHARSET"}, {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, "HEBREW_CHARSET"}, {ARABIC_CHARSET, "ARABIC_CHARSET"},
+    {BALTIC_CHARSET, "BALTIC_CHARSET"}, {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+    {THAI_CHARSET, "THAI_CHARSET"}, {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+    {OEM_CHARSET, "OEM_CHARSET"}};
+  static const TTypeInfo& info = []() -> const TTypeInfo& {
+    static const TTypeInfo type = TTypeInfo::Integer("TFontCharset", 0, 255);
+    RegisterIntegerConsts(type, names);
+    return type;
+  }();
+  return info;
+}
+
+TFont::TFont() : FPixelsPerInch(Screen()->GetPixelsPerInch()) {}
+
+TFont::~TFont()
+{
+  FreeHandle();
+}
+
+void TFont::Publish(TPublisher<TFont>& p)
+{
+  p.Property("Charset", &TFont::GetCharset, &TFont::SetCharset).OfType(FontCharsetTypeInfo());
+  p.Property("Color", &TFont::GetColor, &TFont::SetColor).OfType(ColorTypeInfo());
+  p.Property("Height", &TFont::GetHeight, &TFont::SetHeight);
+  p.Property("Name", &TFont::GetName, &TFont::SetName);
+  p.Property("Pitch", &TFont::GetPitch, &TFont::SetPitch).Default(fpDefault);
+  p.Property("Size", &TFont::GetSize, &TFont::SetSize).Stored(false);
+  p.Property("Style", &TFont::GetStyle, &TFont::SetStyle);
+}
+
+void TFont::Assign(TPersistent* Source)
+{
+  auto* font = dynamic_cast<TFont*>(Source);
+  if (!font) {
+    inherited::Assign(Source);
+    return;
+  }
+  if (font == this) return;
+  FreeHandle();
+  FColor = font->FColor;
+  FHeight = font->FHeight;
+  FName = font->FName;
+  FStyle = font->FStyle;
+  FCharset = font->FCharset;
+  FPitch = font->FPitch;
+  FPixelsPerInch = font->FPixelsPerInch;
+  Changed();
+}
+
+void TFont::FreeHandle()
+{
+  if (FHandle) DeleteObject(FHandle);
+  FHandle = nullptr;
+}
+
+void TFont::Changed()
+{
+  if (OnChange) OnChange(this);
+}
+
+HFONT TFont::GetHandle()
+{
+  if (!FHandle) {
+    LOGFONTA font{};
+    font.lfHeight = FHeight;
+    font.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = FStyle.Contains(fsItalic);
+    font.lfUnderline = FStyle.Contains(fsUnderline);
+    font.lfStrikeOut = FStyle.Contains(fsStrikeOut);
+    font.lfCharSet = FCharset;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    static constexpr BYTE pitches[] = {DEFAULT_PITCH, VARIABLE_PITCH, FIXED_PITCH};
+    font.lfPitchAndFamily = pitches[FPitch];
+    FName.copy(font.lfFaceName, LF_FACESIZE - 1);
+    FHandle = CreateFontIndirectA(&font);
+  }
+  return FHandle;
+}
+
+void TFont::SetColor(TColor Color)
+{
+  if (Color == FColor) return;
+  FColor = Color;
+  Changed();
+}
+
+void TFont::SetHeight(int Height)
+{
+  if (Height == FHeight) return;
+  FHeight = Height;
+  FreeHandle();
+  Changed();
+}
+
+int TFont::GetSize() const
+{
+  return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
+
+void TFont::SetSize(int Size)
+{
+  SetHeight(-MulDiv(Size, FPixelsPerInch, 72));
+}
+
+void TFont::SetName(const AnsiString& Name)
+{
+  if (Name.empty() || Name == FName) return;
+  FName = Name;
+  FreeHandle();
+  Changed();
+}
+
+void TFont::SetStyle(TFontStyles Style)
+{
+  if (Style == FStyle) return;
+  FStyle = Style;
+  FreeHandle();
+  Changed();
+}
+
+void TFont::SetCharset(TFontCharset Charset)
+{
+  if (Charset == FCharset) return;
+  FCharset = Charset;
+  FreeHandle();
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch Pitch)
+{
+  if (Pitch == FPitch) return;
+  FPitch = Pitch;
+  FreeHandle();
+  Changed();
 }
 
 // Canvas
@@ -213,6 +367,33 @@ HICON TIcon::ReleaseHandle()
 
 // Picture
 
+namespace {
+
+struct TGraphicClass {
+  const TClassInfo* Class;
+  TGraphic* (*Create)();
+};
+
+std::vector<TGraphicClass>& GraphicClasses()
+{
+  static std::vector<TGraphicClass> classes = {
+    {&TBitmap::StaticClass(), []() -> TGraphic* { return new TBitmap; }}};
+  return classes;
+}
+
+}  // namespace
+
+void TPicture::RegisterGraphicClass(const TClassInfo& Class, TGraphic* (*Create)())
+{
+  auto& classes = GraphicClasses();
+  auto known = std::find_if(classes.begin(), classes.end(),
+                            [&](const TGraphicClass& entry) { return entry.Class == &Class; });
+  if (known != classes.end())
+    known->Create = Create;
+  else
+    classes.push_back({&Class, Create});
+}
+
 TPicture::~TPicture()
 {
   delete FGraphic;
@@ -222,6 +403,50 @@ void TPicture::TakeGraphic(TGraphic* Graphic)
 {
   delete FGraphic;
   FGraphic = Graphic;
+  Changed();
+}
+
+void TPicture::Changed()
+{
+  if (OnChange) OnChange(this);
+}
+
+void TPicture::DefineProperties(TFiler& Filer)
+{
+  inherited::DefineProperties(Filer);
+  Filer.DefineBinaryProperty(
+    "Data", [this](TStream& stream) { ReadData(stream); },
+    [this](TStream& stream) { WriteData(stream); }, FGraphic != nullptr);
+}
+
+void TPicture::ReadData(TStream& Stream)
+{
+  uint8_t length = 0;
+  Stream.ReadBuffer(&length, 1);
+  AnsiString name(length, '\0');
+  Stream.ReadBuffer(name.data(), length);
+  const auto& classes = GraphicClasses();
+  auto known = std::find_if(classes.begin(), classes.end(), [&](const TGraphicClass& entry) {
+    return SameText(entry.Class->ClassName, name);
+  });
+  if (known == classes.end()) throw EClassNotFound("Class " + name + " not found");
+  TGraphic* graphic = known->Create();
+  try {
+    graphic->ReadData(Stream);
+  } catch (...) {
+    delete graphic;
+    throw;
+  }
+  TakeGraphic(graphic);
+}
+
+void TPicture::WriteData(TStream& Stream)
+{
+  const AnsiString name = FGraphic->ClassName();
+  const auto length = static_cast<uint8_t>(name.size());
+  Stream.WriteBuffer(&length, 1);
+  Stream.WriteBuffer(name.data(), length);
+  FGraphic->WriteData(Stream);
 }
 
 void TPicture::SetGraphic(TGraphic* Graphic)

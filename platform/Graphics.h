@@ -9,6 +9,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Colors.h"
+#include "platform/Events.h"
 #include "platform/GraphicsTypes.h"
 #include "platform/Types.h"
 
@@ -97,6 +98,71 @@ private:
   TPenStyle FStyle = psSolid;
 };
 
+// Fonts -------------------------------------------------------------------------------------------
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+QV_ENUM_TYPE(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+using TFontStyles = TSet<TFontStyle>;
+
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
+QV_ENUM_TYPE(TFontPitch, fpDefault, fpVariable, fpFixed)
+
+// The system's character set numbers (ANSI_CHARSET 0, DEFAULT_CHARSET 1, ...); their names are the
+// identifiers of FontCharsetTypeInfo in form data.
+using TFontCharset = uint8_t;
+const TTypeInfo& FontCharsetTypeInfo();
+
+// A logical font: what the system's font object is made from. The object is made on first use and
+// made again after a change; every change is announced through OnChange. Height is in pixels
+// (negative: the character height, positive: the cell height); Size is the same in points at
+// PixelsPerInch and is not stored in form data, since Height is.
+class TFont : public TPersistent {
+  QV_CLASS(TFont, TPersistent)
+public:
+  TFont();
+  ~TFont() override;
+
+  // From another font: every attribute, one change announced.
+  void Assign(TPersistent* Source) override;
+
+  HFONT GetHandle();
+
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Color);
+  int GetHeight() const { return FHeight; }
+  void SetHeight(int Height);
+  int GetSize() const;
+  void SetSize(int Size);
+  const AnsiString& GetName() const { return FName; }
+  void SetName(const AnsiString& Name);
+  TFontStyles GetStyle() const { return FStyle; }
+  void SetStyle(TFontStyles Style);
+  TFontCharset GetCharset() const { return FCharset; }
+  void SetCharset(TFontCharset Charset);
+  TFontPitch GetPitch() const { return FPitch; }
+  void SetPitch(TFontPitch Pitch);
+  int GetPixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int PixelsPerInch) { FPixelsPerInch = PixelsPerInch; }
+
+  TNotifyEvent OnChange;
+
+protected:
+  virtual void Changed();
+
+private:
+  static void Publish(TPublisher<TFont>& p);
+  void FreeHandle();
+
+  HFONT FHandle = nullptr;
+  TColor FColor = clWindowText;
+  int FHeight = -11;
+  AnsiString FName = "MS Sans Serif";
+  TFontStyles FStyle;
+  TFontCharset FCharset = DEFAULT_CHARSET;
+  TFontPitch FPitch = fpDefault;
+  int FPixelsPerInch;
+};
+
 class TGraphic;
 
 // Drawing on a device context. A plain canvas draws on the context it is given and never owns it;
@@ -110,11 +176,13 @@ public:
 
   // Raises EInvalidOperation "Canvas does not allow drawing" when there is no context to draw on.
   HDC GetHandle();
-  void SetHandle(HDC Handle);
+  // Draws on Handle from now on; a canvas that obtains its own context releases it first.
+  virtual void SetHandle(HDC Handle);
   bool HandleAllocated() const { return FHandle != nullptr; }
 
   TBrush* GetBrush() { return &FBrush; }
   TPen* GetPen() { return &FPen; }
+  TFont* GetFont() { return &FFont; }
 
   // Outlined with the pen and filled with the brush; the right and bottom edges are outside.
   void Rectangle(int X1, int Y1, int X2, int Y2);
@@ -149,6 +217,7 @@ private:
   HDC FHandle = nullptr;
   TBrush FBrush;
   TPen FPen;
+  TFont FFont;
 };
 
 // An image that can draw itself on a canvas and be stored in a stream.
@@ -167,8 +236,12 @@ public:
 
 protected:
   friend class TCanvas;
+  friend class TPicture;
   // Draws the whole image stretched into R of the canvas.
   virtual void Draw(TCanvas& Canvas, const TRect& R) = 0;
+  // The graphic as form data stores it inside a picture; by default its stream format.
+  virtual void ReadData(TStream& Stream) { LoadFromStream(Stream); }
+  virtual void WriteData(TStream& Stream) { SaveToStream(Stream); }
 };
 
 enum TBitmapHandleType { bmDIB, bmDDB };
@@ -238,6 +311,10 @@ public:
 
 protected:
   void Draw(TCanvas& Canvas, const TRect& R) override;
+  // Form data holds a bitmap as a 32-bit byte count and then the bitmap file (nothing for an empty
+  // bitmap: a count of 0).
+  void ReadData(TStream& Stream) override;
+  void WriteData(TStream& Stream) override;
 
 private:
   class TBitmapCanvas;
@@ -266,7 +343,9 @@ private:
   bool FTopDown = false;
 };
 
-// Holds one graphic of any kind, owned, and copies graphics in and out.
+// Holds one graphic of any kind, owned, and copies graphics in and out. OnChange announces every
+// new graphic. In form data the picture is the binary property "Data": the graphic's class name (a
+// length byte and the characters) and then the graphic's own data.
 class TPicture : public TPersistent {
   QV_CLASS(TPicture, TPersistent)
 public:
@@ -285,11 +364,20 @@ public:
   int GetWidth() const { return FGraphic ? FGraphic->GetWidth() : 0; }
   int GetHeight() const { return FGraphic ? FGraphic->GetHeight() : 0; }
 
+  TNotifyEvent OnChange;
+
+  // Makes a graphic class known to form data by its class name; TBitmap is known from the start.
+  static void RegisterGraphicClass(const TClassInfo& Class, TGraphic* (*Create)());
+
 protected:
   void AssignTo(TPersistent* Dest) override;
+  void DefineProperties(TFiler& Filer) override;
+  virtual void Changed();
 
 private:
   void TakeGraphic(TGraphic* Graphic);
+  void ReadData(TStream& Stream);
+  void WriteData(TStream& Stream);
 
   TGraphic* FGraphic = nullptr;
 };

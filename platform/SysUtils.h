@@ -45,6 +45,12 @@ public:
   using Exception::Exception;
 };
 
+// The system has no more of a resource (timers, handles).
+class EOutOfResources : public EOutOfMemory {
+public:
+  using EOutOfMemory::EOutOfMemory;
+};
+
 class EInvalidOperation : public Exception {
 public:
   using Exception::Exception;
