@@ -150,7 +150,13 @@ public:
   void FillRadialGradientRect(const TRect& R, TqvColor Color1, TqvColor Color2, const TPoint& Center);
   void MoveTo(int32_t X, int32_t Y);
   void LineTo(int32_t X, int32_t Y, TqvColor Color);
-  // Measured in the canvas's font; 0 for a bitmap without pixels.
+  // Text in the font of the bitmap's canvas: in Color from R's top-left corner, or in the font's
+  // colour at (X, Y); its pixels become opaque. The results are those of the Qv_utils helpers; 0
+  // for a bitmap without pixels.
+  int32_t DrawText(const WideString& Text, const TRect& R, TqvColor Color);
+  int32_t DrawText(const WideString& Text, int32_t X, int32_t Y);
+  // Turned a quarter, in Color: read from top to bottom when Clockwise.
+  int32_t DrawVerticalText(const WideString& Text, const TRect& R, TqvColor Color, bool Clockwise);
   int32_t TextHeight(const WideString& Text);
   int32_t TextWidth(const WideString& Text, int32_t Flags);
 

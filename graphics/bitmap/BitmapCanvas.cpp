@@ -130,6 +130,30 @@ void TqvBitmap::LineTo(int32_t X, int32_t Y, TqvColor Color)
   PaintOpaque([&](TCanvas* Canvas) { ::LineTo(Canvas, X, Y, ToRGB(Color)); });
 }
 
+int32_t TqvBitmap::DrawText(const WideString& Text, const TRect& R, TqvColor Color)
+{
+  int32_t result = 0;
+  PaintOpaque([&](TCanvas* Canvas) {
+    Canvas->GetFont()->SetColor(ToRGB(Color));
+    TRect r = R;
+    result = ::DrawText(Canvas, Text, r, 0);
+  });
+  return result;
+}
+
+int32_t TqvBitmap::DrawText(const WideString& Text, int32_t X, int32_t Y)
+{
+  int32_t result = 0;
+  PaintOpaque([&](TCanvas* Canvas) { result = ::DrawText(Canvas, Text, X, Y); });
+  return result;
+}
+
+// The turned text is drawn into these pixels by the colour-keyed kernel, which writes it opaque.
+int32_t TqvBitmap::DrawVerticalText(const WideString& Text, const TRect& R, TqvColor Color, bool Clockwise)
+{
+  return Bits ? ::DrawVerticalText(GetCanvas(), Text, R, 0, Clockwise, ToRGB(Color)) : 0;
+}
+
 int32_t TqvBitmap::TextHeight(const WideString& Text)
 {
   return Bits ? ::TextHeight(GetCanvas(), Text) : 0;

@@ -107,6 +107,39 @@ UINT ReadOnlyFormat(UINT Format)
   return Format & ~UINT(DT_MODIFYSTRING);
 }
 
+// The canvas's font and its colour on the canvas's context for the length of one text call, as
+// the pen and brush are for a figure.
+class TFontSelection {
+public:
+  explicit TFontSelection(TCanvas* Canvas)
+    : FDC(Canvas->GetHandle()),
+      FOldFont(SelectObject(FDC, Canvas->GetFont()->GetHandle())),
+      FOldColor(SetTextColor(FDC, COLORREF(ColorToRGB(Canvas->GetFont()->GetColor()))))
+  {
+  }
+  ~TFontSelection()
+  {
+    SetTextColor(FDC, FOldColor);
+    SelectObject(FDC, FOldFont);
+  }
+  TFontSelection(const TFontSelection&) = delete;
+  TFontSelection& operator=(const TFontSelection&) = delete;
+
+  HDC DC() const { return FDC; }
+
+private:
+  HDC FDC;
+  HGDIOBJ FOldFont;
+  COLORREF FOldColor;
+};
+
+// A plain canvas on a context for the length of a scope.
+class TBoundCanvas : public TCanvas {
+public:
+  explicit TBoundCanvas(HDC DC) { SetHandle(DC); }
+  ~TBoundCanvas() override { SetHandle(nullptr); }
+};
+
 }  // namespace
 
 // Thin wrappers
@@ -171,10 +204,8 @@ void FillRect(TCanvas* Canvas, int Left, int Top, int Right, int Bottom, TColor 
 
 void FillRect(HDC DC, int Left, int Top, int Right, int Bottom, TColor Color)
 {
-  TCanvas canvas;
-  canvas.SetHandle(DC);
+  TBoundCanvas canvas(DC);
   FillRect(&canvas, Rect(Left, Top, Right, Bottom), Color);
-  canvas.SetHandle(nullptr);
 }
 
 void FillEllipse(TCanvas* Canvas, const TRect& R, TColor Color)
@@ -357,14 +388,16 @@ void DrawIcon(TCanvas* Canvas, const TRect& R, TIcon* Icon)
 
 int TextHeight(TCanvas* Canvas, const WideString& Text)
 {
+  const TFontSelection font(Canvas);
   SIZE size{};
-  GetTextExtentPoint32W(Canvas->GetHandle(), Text.c_str(), Text.Length(), &size);
+  GetTextExtentPoint32W(font.DC(), Text.c_str(), Text.Length(), &size);
   return size.cy;
 }
 
 int TextWidth(TCanvas* Canvas, const WideString& Text, int Flags)
 {
-  const HDC dc = Canvas->GetHandle();
+  const TFontSelection font(Canvas);
+  const HDC dc = font.DC();
   if (Flags == 0) {
     SIZE size{};
     GetTextExtentPoint32W(dc, Text.c_str(), Text.Length(), &size);
@@ -378,7 +411,8 @@ int TextWidth(TCanvas* Canvas, const WideString& Text, int Flags)
 
 int DrawText(TCanvas* Canvas, const WideString& Text, TRect& R, UINT Format)
 {
-  const HDC dc = Canvas->GetHandle();
+  const TFontSelection font(Canvas);
+  const HDC dc = font.DC();
   SetBkMode(dc, TRANSPARENT);
   RECT area = ToRECT(R);
   int result;
@@ -396,4 +430,47 @@ int DrawText(TCanvas* Canvas, const WideString& Text, int X, int Y)
 {
   TRect r = Rect(X, Y, X + TextWidth(Canvas, Text, 0), Y + TextHeight(Canvas, Text));
   return DrawText(Canvas, Text, r, 0);
+}
+
+int DrawVerticalText(TCanvas* Canvas, const WideString& Text, const TRect& R, UINT Format, bool Clockwise)
+{
+  return DrawVerticalText(Canvas, Text, R, Format, Clockwise, clWindowText);
+}
+
+int DrawVerticalText(TCanvas* Canvas, const WideString& Text, const TRect& R, UINT Format, bool Clockwise,
+                     TColor TextColor)
+{
+  if (IsRectEmpty(R)) return 0;
+  const int width = RectWidth(R);
+  const int height = RectHeight(R);
+  // The text is laid out unturned in the work bitmap, then turned into the result.
+  TqvBitmap work;
+  work.SetSize(height, width);
+  work.Clear(qvTransparent);
+  TqvBitmap result;
+  result.SetSize(width, height);
+  result.Clear(qvTransparent);
+
+  int drawn;
+  {
+    TBoundCanvas canvas(work.DC);
+    canvas.GetFont()->Assign(Canvas->GetFont());
+    canvas.GetFont()->SetColor(TextColor);
+    TRect box = Rect(0, 0, height, width);
+    drawn = DrawText(&canvas, Text, box, Format);
+  }
+  GdiFlush();
+  for (int y = 0; y < width; ++y) {
+    const TqvColor* row = work.GetScanLine(y);
+    for (int x = 0; x < height; ++x) {
+      if (IsTransparentKey(row[x])) continue;
+      if (Clockwise)
+        *result.GetPixelPtr(width - 1 - y, x) = row[x];
+      else
+        *result.GetPixelPtr(y, height - 1 - x) = row[x];
+    }
+  }
+  result.Transparent = true;
+  result.Draw(Canvas->GetHandle(), R.Left, R.Top);
+  return drawn;
 }

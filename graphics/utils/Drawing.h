@@ -74,7 +74,8 @@ void DrawIcon(TCanvas* Canvas, const TRect& R, HICON Icon);
 void DrawIcon(HDC DC, const TRect& R, TIcon* Icon);
 void DrawIcon(HDC DC, const TRect& R, HICON Icon);
 
-// Text, in the font selected into the canvas's device context
+// Text, in the canvas's font (selected into its device context for the length of the call) and
+// its colour
 // The text's height and width in pixels. With Flags other than 0 the width is the system's text
 // layout for those flags (the width DrawText would take), measured on the ANSI form of the text.
 int TextHeight(TCanvas* Canvas, const WideString& Text);
@@ -84,3 +85,9 @@ int TextWidth(TCanvas* Canvas, const WideString& Text, int Flags);
 int DrawText(TCanvas* Canvas, const WideString& Text, TRect& R, UINT Format);
 // At (X, Y), in a rectangle of the text's own size.
 int DrawText(TCanvas* Canvas, const WideString& Text, int X, int Y);
+// The text laid out with Format in R turned a quarter: read from top to bottom when Clockwise,
+// from bottom to top otherwise; in the face, size and style of the canvas's font and the default
+// window-text colour, or TextColor. Returns what the layout returned; an empty R draws nothing.
+int DrawVerticalText(TCanvas* Canvas, const WideString& Text, const TRect& R, UINT Format, bool Clockwise);
+int DrawVerticalText(TCanvas* Canvas, const WideString& Text, const TRect& R, UINT Format, bool Clockwise,
+                     TColor TextColor);

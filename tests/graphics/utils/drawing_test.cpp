@@ -2,6 +2,7 @@
 // read back; and the bitmap's own figures built on them.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -298,13 +299,16 @@ TEST(Drawing, IconsAreCentredAtTheirSizeAndMissingOnesDrawNothing)
   EXPECT_EQ(White, target.At(size + 5, size + 5));
 }
 
-TEST(Drawing, TextIsMeasuredAndDrawnInTheContextsFont)
+TEST(Drawing, TextIsMeasuredAndDrawnInTheCanvasFont)
 {
   TTarget target(120, 40);
   TCanvas* canvas = &target.Canvas;
+  canvas->GetFont()->SetHeight(-16);
   const WideString text(L"Quorvane");
   SIZE size{};
+  const HGDIOBJ old = SelectObject(target.Dib.DC, canvas->GetFont()->GetHandle());
   GetTextExtentPoint32W(target.Dib.DC, text.c_str(), text.Length(), &size);
+  SelectObject(target.Dib.DC, old);
   ASSERT_GT(size.cx, 0);
   EXPECT_EQ(size.cx, TextWidth(canvas, text, 0));
   EXPECT_EQ(size.cy, TextHeight(canvas, text));
@@ -330,6 +334,70 @@ TEST(Drawing, TextIsMeasuredAndDrawnInTheContextsFont)
     }
   }
   EXPECT_GT(inked, 0);
+}
+
+// Where the ink of the first character lands: the text is a "W" and blanks.
+struct TInk {
+  int Count = 0;
+  TRect Box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+};
+
+TInk InkOf(TTarget& Target, TqvColor Background)
+{
+  TInk ink;
+  for (int y = 0; y < Target.Dib.Height; ++y)
+    for (int x = 0; x < Target.Dib.Width; ++x)
+      if (Target.At(x, y) != Background) {
+        ++ink.Count;
+        ink.Box = Rect(std::min(ink.Box.Left, x), std::min(ink.Box.Top, y), std::max(ink.Box.Right, x + 1),
+                       std::max(ink.Box.Bottom, y + 1));
+      }
+  return ink;
+}
+
+TEST(Drawing, VerticalTextTurnsByTheDirectionInTheCanvasFont)
+{
+  const WideString text(L"W      ");
+  const TRect r = Rect(10, 10, 40, 110);
+  TTarget target(50, 120);
+  target.Canvas.GetFont()->SetHeight(-20);
+
+  // Clockwise: read from top to bottom, the first character at the top.
+  const int height = DrawVerticalText(&target.Canvas, text, r, 0, true);
+  EXPECT_EQ(TextHeight(&target.Canvas, text), height);
+  const TInk down = InkOf(target, White);
+  ASSERT_GT(down.Count, 0);
+  EXPECT_TRUE(RectInRect(down.Box, r));
+  EXPECT_LT(down.Box.Bottom, r.Top + 40);
+  EXPECT_GT(down.Box.Left, r.Left + 5);  // the line's top faces right
+  // In the default window-text colour.
+  bool black = false;
+  for (int y = down.Box.Top; y < down.Box.Bottom; ++y)
+    for (int x = down.Box.Left; x < down.Box.Right; ++x) black |= target.At(x, y) == 0;
+  EXPECT_TRUE(black);
+
+  // Anticlockwise: read from bottom to top, the first character at the bottom; in TextColor.
+  target.Clear(RGB(255, 255, 255));
+  DrawVerticalText(&target.Canvas, text, r, 0, false, RGB(255, 0, 0));
+  const TInk up = InkOf(target, White);
+  ASSERT_GT(up.Count, 0);
+  EXPECT_TRUE(RectInRect(up.Box, r));
+  EXPECT_GT(up.Box.Top, r.Bottom - 40);
+  EXPECT_LT(up.Box.Right, r.Right - 5);
+  bool red = false;
+  for (int y = up.Box.Top; y < up.Box.Bottom; ++y)
+    for (int x = up.Box.Left; x < up.Box.Right; ++x) red |= target.At(x, y) == 0xFF0000;
+  EXPECT_TRUE(red);
+
+  // The canvas's font decides the size.
+  target.Clear(RGB(255, 255, 255));
+  target.Canvas.GetFont()->SetHeight(-10);
+  DrawVerticalText(&target.Canvas, text, r, 0, true);
+  EXPECT_LT(RectHeight(InkOf(target, White).Box), RectHeight(down.Box));
+
+  target.Clear(RGB(255, 255, 255));
+  EXPECT_EQ(0, DrawVerticalText(&target.Canvas, text, Rect(10, 10, 10, 110), 0, true));
+  EXPECT_EQ(0, InkOf(target, White).Count);
 }
 
 // Every helper, a thousand times over: the system objects they make are all given back.
@@ -363,6 +431,9 @@ TEST(Drawing, RepeatedCallsKeepTheSystemObjectsLevel)
       [&] { DrawFrameControlGlyph(canvas, r, DFC_SCROLL, DFCS_SCROLLUP, 0xFF); },
       [&] { DrawGlyphShadow(canvas, 2, 2, &glyph, 0xFF00); },
       [&] { DrawIcon(canvas, r, &icon); },
+      [&] { TextWidth(canvas, L"text", DT_SINGLELINE); },
+      [&] { DrawText(canvas, L"text", 1, 1); },
+      [&] { DrawVerticalText(canvas, L"text", r, 0, true); },
   };
   for (const auto& helper : helpers) {
     helper();  // the first call may leave the canvas holding its pen and brush
@@ -404,6 +475,27 @@ TEST(BitmapFigures, DrawnPixelsBecomeOpaqueAndTheOthersKeepTheirAlpha)
   TqvBitmap empty;
   empty.FillGradientRect(Rect(0, 0, 4, 4), 0, 0xFFFFFFFF, false);
   EXPECT_EQ(0, empty.TextWidth(L"text", 0));
+  EXPECT_EQ(0, empty.DrawText(L"text", 0, 0));
+}
+
+// Text: its pixels opaque in the colour asked for, the others as they were.
+TEST(BitmapFigures, TextIsDrawnOpaqueInItsColour)
+{
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TqvBitmap bitmap;
+    Fill(bitmap, 60, 60, std::vector<TqvColor>(3600, 0x00000000));
+    bitmap.GetCanvas()->GetFont()->SetHeight(-24);
+    const int height = vertical ? bitmap.DrawVerticalText(L"HH", Rect(0, 0, 60, 60), 0x800000FF, true)
+                                : bitmap.DrawText(L"HH", Rect(0, 0, 60, 60), 0x800000FF);
+    EXPECT_EQ(bitmap.TextHeight(L"HH"), height);
+    int blue = 0;
+    for (const TqvColor p : PixelsOf(bitmap)) {
+      ASSERT_TRUE(p == 0 || p >> 24 == 0xFF) << std::hex << p;
+      blue += p == 0xFF0000FF;
+    }
+    EXPECT_GT(blue, 20);
+  }
 }
 
 }  // namespace
