@@ -185,7 +185,9 @@ TStretchToDCFunc ChooseStretchToDCTransparent(bool HasTransparentBlt, int Screen
 
 void SelectBitmapKernels()
 {
-  SelectBlendKernels(HasMMX() && HasSSE2() && !ScalarKernelsForced());
+  SelectBlendKernels(ScalarKernelsForced() || !HasSSE2() ? TqvBlendKernels::Scalar
+                     : HasAVX2()                         ? TqvBlendKernels::AVX2
+                                                         : TqvBlendKernels::SSE2);
   LineTransparentFunc = LineTransparent;
   MoveLongwordFunc = MoveLongword;
   FillLongwordFunc = FillLongword;

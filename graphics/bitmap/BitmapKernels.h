@@ -90,7 +90,8 @@ inline bool EnableDibOperation = true;
 // ScreenDepth bits per pixel: TransparentBlt needs 24 bits or more to keep the key exact.
 TStretchToDCFunc ChooseStretchToDCTransparent(bool HasTransparentBlt, int ScreenDepth);
 
-// Fills the whole table: the SIMD blends when the processor has them (unless the scalar switch is
-// set), the fixed routines, and the colour-keyed device routine for this system and screen. Runs
-// after the system adapters and the utilities have started.
+// Fills the whole table: the SIMD blends when the processor has them (the AVX2 line blend where it
+// has AVX2; none of them when the scalar switch is set), the fixed routines, and the colour-keyed
+// device routine for this system and screen. Runs after the system adapters and the utilities have
+// started.
 void SelectBitmapKernels();

@@ -574,7 +574,8 @@ TEST(PlatformBitmapResource, LoadsByNameAndNumber)
 
 namespace {
 
-// Start-up reads the switch: it installs the scalar blends where this processor would get SSE2.
+// Start-up reads the switch: it installs the scalar blends where this processor would get SSE2 (and
+// AVX2 where it has it).
 TEST(BitmapLibrary, TheScalarSwitchForcesTheScalarBlendsAtStartUp)
 {
   ASSERT_TRUE(HasSSE2());
@@ -585,8 +586,9 @@ TEST(BitmapLibrary, TheScalarSwitchForcesTheScalarBlendsAtStartUp)
     TPixelAlphaBlendFunc Pixel;
     TLineFunc Line;
   };
+  const TLineFunc simdLine = HasAVX2() ? LineAlphaBlendAVX2 : LineAlphaBlendMMX;
   for (const Case& c : {Case{"QV_SCALAR_KERNELS=1", PixelAlphaBlend, LineAlphaBlend},
-                        Case{"QV_SCALAR_KERNELS=", PixelAlphaBlendMMX, LineAlphaBlendMMX}}) {
+                        Case{"QV_SCALAR_KERNELS=", PixelAlphaBlendMMX, simdLine}}) {
     _putenv(c.Setting);
     QvLibraryFinalize();
     QvLibraryInitialize();

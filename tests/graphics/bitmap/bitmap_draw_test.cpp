@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphics/Qv_bitmap.h"
+#include "graphics/utils/Processor.h"
 #include "graphics/utils/Rects.h"
 #include "platform/Graphics.h"
 #include "system/Qv_winapi.h"
@@ -21,8 +22,9 @@ TEST(BitmapBlend, WorkedExamplesInScalarAndSimdForm)
     TLineFunc Line;
     TqvColor OverBlue, OverNothing;
   };
-  const Case forms[] = {{PixelAlphaBlend, LineAlphaBlend, 0xFF7F007E, 0xFF7F0000},
-                        {PixelAlphaBlendMMX, LineAlphaBlendMMX, 0xBF7F007F, 0x407F0000}};
+  std::vector<Case> forms = {{PixelAlphaBlend, LineAlphaBlend, 0xFF7F007E, 0xFF7F0000},
+                             {PixelAlphaBlendMMX, LineAlphaBlendMMX, 0xBF7F007F, 0x407F0000}};
+  if (HasAVX2()) forms.push_back({PixelAlphaBlendMMX, LineAlphaBlendAVX2, 0xBF7F007F, 0x407F0000});
   const TPixelAlphaBlendFunc savedPixel = PixelAlphaBlendFunc;
   const TLineFunc savedLine = LineAlphaBlendFunc;
   for (const Case& form : forms) {
