@@ -18,3 +18,13 @@ set(QV_KERNELS_SSE2_FLAGS -msse2 -mstackrealign)
 set(QV_KERNELS_AVX2_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PixelRunsAvx2.cpp)
 set(QV_KERNELS_AVX2_FLAGS -mavx2 -mstackrealign)
+
+# Gives the kernel sources their flags, for the targets of the calling folder.
+function(qv_kernels_source_flags)
+  set_source_files_properties(${QV_KERNELS_PURE_SOURCES}
+    PROPERTIES COMPILE_OPTIONS "${QV_KERNELS_PURE_FLAGS}")
+  set_source_files_properties(${QV_KERNELS_SSE2_SOURCES}
+    PROPERTIES COMPILE_OPTIONS "${QV_KERNELS_SSE2_FLAGS}")
+  set_source_files_properties(${QV_KERNELS_AVX2_SOURCES}
+    PROPERTIES COMPILE_OPTIONS "${QV_KERNELS_AVX2_FLAGS}")
+endfunction()
