@@ -63,15 +63,18 @@ void TqvBitmap::LoadFromPcxStream(TStream& Stream)
   indexed.SetSize(layout.Width, layout.Height);
   // The palette goes in after the size: a section takes its colours when it is made.
   indexed.SetPalette(layout.SystemPalette ? CreateSystemPalette16() : CreatePcxPalette(data.data() + pixelData + 1));
+  // A line size of 0 leaves no image to copy from at all.
   for (int32_t y = 0; y < layout.Height; ++y) {
     const int32_t present = PcxPixelsPresent(layout, int64_t(produced), y);
-    std::memcpy(indexed.GetScanLine(y), image + size_t(y) * size_t(layout.LineSize), size_t(present));
+    if (present > 0)
+      std::memcpy(indexed.GetScanLine(y), image + size_t(y) * size_t(layout.LineSize), size_t(present));
   }
   Assign(&indexed);
 
   // Colour index 0 need not be black: the pixels the data did not reach are painted black here.
+  constexpr TqvColor opaqueBlack = 0xFF000000;
   for (int32_t y = 0; y < layout.Height; ++y) {
     const int32_t present = PcxPixelsPresent(layout, int64_t(produced), y);
-    FillLongwordFunc(GetPixelPtr(present, y), Width - present, qvBlack);
+    FillLongwordFunc(GetPixelPtr(present, y), Width - present, opaqueBlack);
   }
 }

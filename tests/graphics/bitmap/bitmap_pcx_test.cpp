@@ -242,6 +242,7 @@ TEST(Pcx, DamagedFilesNeverReadPastTheirData)
          f.Data = {1, 2, 0xC1, 200, 9};
        },
        TOutcome::Loads, {PaletteColor(1), PaletteColor(2), Black, PaletteColor(200), PaletteColor(9), Black}},
+      {"no line size", [](TPcxFile& f) { f.BytesPerLine = 0; }, TOutcome::Loads, std::vector<TqvColor>(6, Black)},
       {"an empty data part",
        [](TPcxFile& f) {
          f.Version = 3;
