@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/MedianReporter.h"
+#include "bench/Medians.h"
 #include "bench/Ratios.h"
 #include "graphics/kernels/Pcx.h"
 #include "graphics/kernels/RegionRuns.h"
@@ -123,7 +123,6 @@ int main(int argc, char** argv)
   benchmark::RegisterBenchmark("shape/memcpy", ShapeMemcpy);
   benchmark::RegisterBenchmark("pcx/decode", PcxDecode);
   benchmark::RegisterBenchmark("pcx/memcpy", PcxMemcpy);
-  bench::PrintRatios(bench::RunRepeated(argc, argv), Ratios);
-  benchmark::Shutdown();
+  bench::PrintRatios(bench::RunForMedians(argc, argv), Ratios);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/MedianReporter.h"
+#include "bench/Medians.h"
 #include "bench/Ratios.h"
 #include "bench/Workloads.h"
 
@@ -136,7 +136,6 @@ int main(int argc, char** argv)
   RegisterBenchmark("down/StretchOpaque", StretchOpaque, FrameWidth / 2, FrameHeight / 2);
   RegisterBenchmark("down/pixman nearest", PixmanNearest, FrameWidth / 2, FrameHeight / 2);
 
-  bench::PrintRatios(bench::RunRepeated(argc, argv), Ratios);
-  benchmark::Shutdown();
+  bench::PrintRatios(bench::RunForMedians(argc, argv), Ratios);
   return 0;
 }

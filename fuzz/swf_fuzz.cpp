@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the movie engine as a movie file, then drives it the way the control
 // does: frames, pointer events, variables, properties, damage, and drawing in both backdrops with
-// a transform taken from the input. The caps are lowered so that every input runs quickly.
+// a transform taken from the input, onto a stage-sized 740 by 400 target. The caps are the
+// production ones: what the fuzzer finds is what a user's movie could do.
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -48,23 +49,14 @@ Controls ReadControls(std::span<const uint8_t> data)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  swf::Limits limits;
-  limits.MaxMovieBytes = 4u << 20;
-  limits.MaxEdges = 50'000;
-  limits.MaxDisplayObjects = 2000;
-  limits.MaxActionsPerFrame = 20'000;
-  limits.MaxScriptMilliseconds = 200;
-  limits.MaxObjects = 5000;
-  limits.MaxStringLength = 1 << 16;
-  limits.MaxStackDepth = 10'000;
   FuzzHost host;
-  swf::Player player(&host, limits);
+  swf::Player player(&host);
   const std::span<const uint8_t> movie(data, size);
   if (!player.Load(0, movie, {{"fileName", "clip.flv"}}))
     return 0;
   const Controls c = ReadControls(movie);
 
-  constexpr int32_t kWidth = 96, kHeight = 64;
+  constexpr int32_t kWidth = 740, kHeight = 400;
   std::vector<uint8_t> pixels(kWidth * kHeight * 4, 0x40);
   const swf::PixelView view{pixels.data(), kWidth, kHeight, kWidth * 4};
   const swf::StageTransform transform{c.scaleX, c.scaleY, c.offsetX, c.offsetY};

@@ -1,6 +1,7 @@
 // swf_seeds DIRECTORY: writes the fuzzer's first inputs into DIRECTORY: the build's movies (title
-// bar, scene, video loader) and a small movie that uses every kind of script action the engine
-// knows, with a sprite and a button, so mutations start from deep inside the interpreter.
+// bar, scene, video loader), a small movie that uses every kind of script action the engine knows,
+// with a sprite and a button, so mutations start from deep inside the interpreter, and the movie
+// that is hardest to draw, compressed so that it fits the fuzzer's input size.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     moviegen::ZarinelleMovie().SaveToFile(dir + "/zarinelle.swf");
     moviegen::LoaderMovie().SaveToFile(dir + "/loader.swf");
     ScriptMovie().SaveToFile(dir + "/script.swf");
+    moviegen::EdgeStressMovie(20'000, 10, true).SaveToFile(dir + "/edges.swf");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "swf_seeds: %s\n", e.what());
     return 1;

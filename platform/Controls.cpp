@@ -293,8 +293,8 @@ HDC TControl::GetDeviceContext(HWND& WindowHandle)
 
 void TControl::InvalidateControl()
 {
-  if (!FParent || !FParent->HandleAllocated() || !(FVisible || ComponentState().Contains(csDesigning)))
-    return;
+  if (!FParent || !FParent->HandleAllocated()) return;
+  if (!FVisible && !ComponentState().Contains(csDesigning)) return;
   const RECT bounds = ToRECT(GetBoundsRect());
   InvalidateRect(FParent->FHandle, &bounds, !FControlStyle.Contains(csOpaque));
 }
@@ -649,6 +649,14 @@ TRect TWinControl::GetClientRect() const
   return ToTRect(r);
 }
 
+TPoint TWinControl::ClientOrigin() const
+{
+  if (!FHandle) return inherited::ClientOrigin();
+  POINT origin{0, 0};
+  ::ClientToScreen(FHandle, &origin);
+  return ToTPoint(origin);
+}
+
 void TWinControl::Invalidate()
 {
   if (FHandle) InvalidateRect(FHandle, nullptr, !FControlStyle.Contains(csOpaque));
@@ -830,7 +838,8 @@ void TWinControl::Dispatch(TMessage& Message)
 
 void TWinControl::DefaultHandler(TMessage& Message)
 {
-  if (FHandle) Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+  if (FHandle)
+    Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TWinControl::WMPaint(TMessage& Message)

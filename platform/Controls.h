@@ -130,7 +130,7 @@ public:
   // has its origin at its bounds.
   TPoint ClientToScreen(TPoint Point) const;
   TPoint ScreenToClient(TPoint Point) const;
-  TPoint ClientOrigin() const;
+  virtual TPoint ClientOrigin() const;
 
   TWinControl* GetParent() const { return FParent; }
   // Moves the control onto another windowed control (or none).
@@ -257,19 +257,21 @@ private:
   AnsiString FText;
 
 protected:
-  // For descendants' Publish functions: the stored rules of the colour and font properties.
+  // For descendants' Publish functions: the colour and font properties with their stored rules
+  // (not stored while they follow the parent).
   template <class T>
-  static void PublishColorAndFont(TPublisher<T>& p);
+  static TPropertyDecl<TColor> PublishColor(TPublisher<T>& p)
+  {
+    return p.Property("Color", &TControl::GetColor, &TControl::SetColor)
+      .OfType(ColorTypeInfo())
+      .Stored(&TControl::IsColorStored);
+  }
+  template <class T>
+  static void PublishFont(TPublisher<T>& p)
+  {
+    p.Property("Font", &TControl::GetFont, &TControl::SetFont).Stored(&TControl::IsFontStored);
+  }
 };
-
-template <class T>
-void TControl::PublishColorAndFont(TPublisher<T>& p)
-{
-  p.Property("Color", &TControl::GetColor, &TControl::SetColor)
-    .OfType(ColorTypeInfo())
-    .Stored(&TControl::IsColorStored);
-  p.Property("Font", &TControl::GetFont, &TControl::SetFont).Stored(&TControl::IsFontStored);
-}
 
 // The canvas of a control: on a context it is given while painting, or on one it obtains from the
 // control's window when drawing at any other time. An obtained context is released at the end of
@@ -363,6 +365,7 @@ public:
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   TRect GetClientRect() const override;
+  TPoint ClientOrigin() const override;
   bool Showing() const override;
   void Invalidate() override;
 

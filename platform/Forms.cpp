@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/FormResource.h"
+#include "platform/Menus.h"
 #include "platform/WinTypes.h"
 
 // TCustomForm -------------------------------------------------------------------------------------
@@ -30,9 +31,11 @@ void TCustomForm::Publish(TPublisher<TCustomForm>& p)
   p.Property("Caption", &TControl::GetText, &TControl::SetText);
   p.Property("ClientHeight", &TControl::GetClientHeight, &TControl::SetClientHeight);
   p.Property("ClientWidth", &TControl::GetClientWidth, &TControl::SetClientWidth);
-  PublishColorAndFont(p);
+  PublishColor(p);
+  PublishFont(p);
   p.Property("KeyPreview", &TCustomForm::GetKeyPreview, &TCustomForm::SetKeyPreview)
     .Default(false);
+  p.Property("Menu", &TCustomForm::GetMenu, &TCustomForm::SetMenu);
   p.Property("OldCreateOrder", &TCustomForm::GetOldCreateOrder, &TCustomForm::SetOldCreateOrder);
   p.Property("Position", &TCustomForm::GetPosition, &TCustomForm::SetPosition)
     .Default(poDesigned);
@@ -54,6 +57,28 @@ void TCustomForm::InitializeForm()
   for (char& c : resourceName) c = char(toupper(static_cast<unsigned char>(c)));
   ReadComponentRes(resourceName, this);
   if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value)
+{
+  if (Value == FMenu) return;
+  if (FMenu) FMenu->RemoveFreeNotification(this);
+  FMenu = Value;
+  if (FMenu) FMenu->FreeNotification(this);
+  if (!HandleAllocated()) return;
+  ::SetMenu(GetHandle(), FMenu ? FMenu->GetHandle() : nullptr);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) SetMenu(nullptr);
+}
+
+void TCustomForm::CreateWnd()
+{
+  inherited::CreateWnd();
+  if (FMenu) FMenu->MenuChanged();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
@@ -154,6 +179,12 @@ void TCustomForm::Dispatch(TMessage& Message)
     Close();
     return;
   }
+  if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == 0 && Message.LParam == 0 && FMenu) {
+    if (TMenuItem* item = FMenu->GetItems()->FindItem(LOWORD(Message.WParam))) {
+      item->Click();
+      return;
+    }
+  }
   inherited::Dispatch(Message);
 }
 
@@ -175,6 +206,7 @@ void TApplication::Finalize()
 {
   DestroyComponents();
   FMainForm = nullptr;
+  FTerminated = false;
   if (FHandle) {
     DestroyWindow(FHandle);
     FHandle = nullptr;

@@ -13,6 +13,8 @@
 
 #include "platform/Controls.h"
 
+class TMainMenu;
+
 #include <type_traits>
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -59,6 +61,10 @@ public:
   int GetTextHeight() const { return FTextHeight; }
   void SetTextHeight(int Value) { FTextHeight = Value; }
 
+  // The form's menu bar, or none.
+  TMainMenu* GetMenu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+
   TRect GetClientRect() const override;
 
   void Show() { SetVisible(true); }
@@ -74,6 +80,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void UpdateShowing() override;
   void SetClientSize(int Width, int Height) override;
 
@@ -89,6 +97,7 @@ private:
   int FPixelsPerInch;
   int FTextHeight = 13;
   bool FPositioned = false;
+  TMainMenu* FMenu = nullptr;
 };
 
 class TForm : public TCustomForm {
@@ -107,7 +116,8 @@ public:
 
   // Starts what the program's COM objects need (OLE on this thread).
   void Initialize();
-  // Frees every form the application owns and undoes Initialize.
+  // Frees every form the application owns and undoes Initialize, leaving the application as it
+  // was made.
   void Finalize();
 
   // The text of the application's taskbar button.

@@ -157,6 +157,7 @@ void TFont::FreeHandle()
 
 void TFont::Changed()
 {
+  if (FAdapter) FAdapter->Changed();
   if (OnChange) OnChange(this);
 }
 
@@ -408,6 +409,7 @@ void TPicture::TakeGraphic(TGraphic* Graphic)
 
 void TPicture::Changed()
 {
+  if (FAdapter) FAdapter->Changed();
   if (OnChange) OnChange(this);
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <span>
 #include <string>
 
@@ -112,6 +113,14 @@ QV_ENUM_TYPE(TFontPitch, fpDefault, fpVariable, fpFixed)
 using TFontCharset = uint8_t;
 const TTypeInfo& FontCharsetTypeInfo();
 
+// What keeps a graphics object bound to a system object of another kind (a font to an OLE font
+// object): told of every change of the graphics object, which owns it.
+class TGraphicsAdapter {
+public:
+  virtual ~TGraphicsAdapter() = default;
+  virtual void Changed() = 0;
+};
+
 // A logical font: what the system's font object is made from. The object is made on first use and
 // made again after a change; every change is announced through OnChange. Height is in pixels
 // (negative: the character height, positive: the cell height); Size is the same in points at
@@ -146,12 +155,19 @@ public:
 
   TNotifyEvent OnChange;
 
+  // The adapter that binds this font to another font object (OleGraphics.h), or null; the font owns
+  // it and tells it of every change.
+  TGraphicsAdapter* GetAdapter() const { return FAdapter.get(); }
+  void SetAdapter(std::unique_ptr<TGraphicsAdapter> Adapter) { FAdapter = std::move(Adapter); }
+
 protected:
   virtual void Changed();
 
 private:
   static void Publish(TPublisher<TFont>& p);
   void FreeHandle();
+
+  std::unique_ptr<TGraphicsAdapter> FAdapter;
 
   HFONT FHandle = nullptr;
   TColor FColor = clWindowText;
@@ -366,6 +382,11 @@ public:
 
   TNotifyEvent OnChange;
 
+  // The adapter that binds this picture to an OLE picture object (OleGraphics.h), or null; the
+  // picture owns it and tells it of every change.
+  TGraphicsAdapter* GetAdapter() const { return FAdapter.get(); }
+  void SetAdapter(std::unique_ptr<TGraphicsAdapter> Adapter) { FAdapter = std::move(Adapter); }
+
   // Makes a graphic class known to form data by its class name; TBitmap is known from the start.
   static void RegisterGraphicClass(const TClassInfo& Class, TGraphic* (*Create)());
 
@@ -378,6 +399,8 @@ private:
   void TakeGraphic(TGraphic* Graphic);
   void ReadData(TStream& Stream);
   void WriteData(TStream& Stream);
+
+  std::unique_ptr<TGraphicsAdapter> FAdapter;
 
   TGraphic* FGraphic = nullptr;
 };

@@ -151,6 +151,11 @@ public:
   AnsiString HelpFile;
 };
 
+// The system's text for an error code (a Windows error or an HRESULT), without its trailing line
+// break; "System error <code>" when the system has none. Implemented in SystemErrors.cpp, the
+// Windows build only.
+AnsiString SysErrorMessage(unsigned long code);
+
 // Conversions -------------------------------------------------------------------------------------
 
 AnsiString IntToStr(int64_t value);

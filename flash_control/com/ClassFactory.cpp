@@ -19,11 +19,12 @@ public:
 
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
   {
-    if (lock)
-      ModuleAddRef();
-    else
-      ModuleRelease();
-    return S_OK;
+    if (lock) {
+      ModuleLock();
+      return S_OK;
+    }
+    // An unlock without a lock would let the module unload under live objects.
+    return ModuleUnlock() ? S_OK : E_UNEXPECTED;
   }
 };
 

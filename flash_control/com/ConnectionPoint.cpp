@@ -60,21 +60,26 @@ TConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** contai
   return S_OK;
 }
 
+// The sink's QueryInterface and Release are call-outs: the container stays alive across them.
 HRESULT STDMETHODCALLTYPE TConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
 {
-  if (!cookie) return E_POINTER;
-  *cookie = 0;
-  if (!sink) return E_POINTER;
-  Microsoft::WRL::ComPtr<IUnknown> served;
-  if (FAILED(sink->QueryInterface(FIid, reinterpret_cast<void**>(served.GetAddressOf()))))
-    return CONNECT_E_CANNOTCONNECT;
-  *cookie = FNextCookie++;
-  FConnections.push_back({*cookie, std::move(served)});
-  return S_OK;
+  return Barrier([&]() -> HRESULT {
+    if (!cookie) return E_POINTER;
+    *cookie = 0;
+    if (!sink) return E_POINTER;
+    const Microsoft::WRL::ComPtr<IConnectionPointContainer> container(&FContainer);
+    Microsoft::WRL::ComPtr<IUnknown> served;
+    if (FAILED(sink->QueryInterface(FIid, reinterpret_cast<void**>(served.GetAddressOf()))))
+      return CONNECT_E_CANNOTCONNECT;
+    FConnections.push_back({FNextCookie, std::move(served)});
+    *cookie = FNextCookie++;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TConnectionPoint::Unadvise(DWORD cookie)
 {
+  const Microsoft::WRL::ComPtr<IConnectionPointContainer> container(&FContainer);
   const auto it = std::find_if(FConnections.begin(), FConnections.end(),
                                [cookie](const TConnection& c) { return c.Cookie == cookie; });
   if (it == FConnections.end()) return CONNECT_E_NOCONNECTION;
@@ -86,11 +91,12 @@ HRESULT STDMETHODCALLTYPE TConnectionPoint::Unadvise(DWORD cookie)
 
 HRESULT STDMETHODCALLTYPE TConnectionPoint::EnumConnections(IEnumConnections** connections)
 {
-  std::vector<CONNECTDATA> items;
-  for (const TConnection& connection : FConnections)
-    items.push_back(AddRefItem(CONNECTDATA{connection.Sink.Get(), connection.Cookie}));
-  return TEnumerator<IEnumConnections, CONNECTDATA>::Create(std::move(items), &FContainer,
-                                                            connections);
+  return Barrier([&]() -> HRESULT {
+    std::vector<TConnectionItem> items;
+    for (const TConnection& connection : FConnections) items.push_back({connection.Sink, connection.Cookie});
+    return TEnumerator<IEnumConnections, CONNECTDATA, TConnectionItem>::Create(std::move(items), &FContainer,
+                                                                               connections);
+  });
 }
 
 }  // namespace flash_control

@@ -1,5 +1,5 @@
 // The enumerators of the control's connection points and of their connections: a snapshot of
-// counted items handed out one reference per copy.
+// counted items, handed out one reference per copy.
 #pragma once
 
 #include <windows.h>
@@ -9,43 +9,39 @@
 #include <utility>
 #include <vector>
 
+#include "flash_control/com/Barrier.h"
 #include "flash_control/com/ComObject.h"
 
 namespace flash_control {
 
-inline IConnectionPoint* AddRefItem(IConnectionPoint* point)
+// One connection as the enumerator keeps it: the sink counted.
+struct TConnectionItem {
+  Microsoft::WRL::ComPtr<IUnknown> Sink;
+  DWORD Cookie;
+};
+
+// An item handed to the caller, with a reference of its own.
+inline IConnectionPoint* HandOut(const Microsoft::WRL::ComPtr<IConnectionPoint>& point)
 {
-  point->AddRef();
-  return point;
+  point.Get()->AddRef();
+  return point.Get();
 }
 
-inline void ReleaseItem(IConnectionPoint* point)
+inline CONNECTDATA HandOut(const TConnectionItem& connection)
 {
-  point->Release();
+  connection.Sink.Get()->AddRef();
+  return {connection.Sink.Get(), connection.Cookie};
 }
 
-inline CONNECTDATA AddRefItem(const CONNECTDATA& connection)
-{
-  connection.pUnk->AddRef();
-  return connection;
-}
-
-inline void ReleaseItem(const CONNECTDATA& connection)
-{
-  connection.pUnk->Release();
-}
-
-template <class IEnum, class Item>
-class TEnumerator final : public TComObject<TEnumerator<IEnum, Item>, IEnum> {
+// `Item` is what Next hands out; `Held` is how the enumerator keeps it, releasing it by itself.
+template <class IEnum, class Item, class Held>
+class TEnumerator final : public TComObject<TEnumerator<IEnum, Item, Held>, IEnum> {
 public:
-  // `items` each carry a reference that the enumerator takes over. `owner` is kept alive for the
-  // enumerator's lifetime.
-  static HRESULT Create(std::vector<Item> items, IUnknown* owner, IEnum** result)
+  // `owner` is kept alive for the enumerator's lifetime.
+  static HRESULT Create(std::vector<Held> items, IUnknown* owner, IEnum** result)
   {
-    if (!result) {
-      for (const Item& item : items) ReleaseItem(item);
-      return E_POINTER;
-    }
+    if (!result) return E_POINTER;
+    *result = nullptr;
     *result = new TEnumerator(std::move(items), owner, 0);
     return S_OK;
   }
@@ -54,8 +50,7 @@ public:
   {
     if (!items || (!fetched && count != 1)) return E_POINTER;
     ULONG done = 0;
-    for (; done < count && FPosition < FItems.size(); ++done)
-      items[done] = AddRefItem(FItems[FPosition++]);
+    for (; done < count && FPosition < FItems.size(); ++done) items[done] = HandOut(FItems[FPosition++]);
     if (fetched) *fetched = done;
     return done == count ? S_OK : S_FALSE;
   }
@@ -75,27 +70,23 @@ public:
 
   HRESULT STDMETHODCALLTYPE Clone(IEnum** result) override
   {
-    if (!result) return E_POINTER;
-    std::vector<Item> copy;
-    for (const Item& item : FItems) copy.push_back(AddRefItem(item));
-    *result = new TEnumerator(std::move(copy), FOwner.Get(), FPosition);
-    return S_OK;
+    return Barrier([&]() -> HRESULT {
+      if (!result) return E_POINTER;
+      *result = nullptr;
+      *result = new TEnumerator(FItems, FOwner.Get(), FPosition);
+      return S_OK;
+    });
   }
 
 private:
-  TEnumerator(std::vector<Item> items, IUnknown* owner, size_t position)
+  TEnumerator(std::vector<Held> items, IUnknown* owner, size_t position)
     : FItems(std::move(items)), FOwner(owner), FPosition(position)
   {
   }
 
-  ~TEnumerator()
-  {
-    for (const Item& item : FItems) ReleaseItem(item);
-  }
-
   friend class TComObject<TEnumerator, IEnum>;
 
-  std::vector<Item> FItems;
+  std::vector<Held> FItems;
   Microsoft::WRL::ComPtr<IUnknown> FOwner;
   size_t FPosition;
 };

@@ -1,8 +1,6 @@
 // Lifetime, the interface chain, connection points, property changes and events.
 #include "flash_control/com/FlashControl.h"
 
-#include <new>
-
 #include "flash_control/com/Bstr.h"
 #include "flash_control/com/Enumerator.h"
 #include "flash_control/com/FlashControlWindows.h"
@@ -18,12 +16,15 @@ HRESULT TFlashControl::Create(IUnknown* outer, REFIID iid, void** object)
   if (!object) return E_POINTER;
   *object = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  auto* control = new (std::nothrow) TFlashControl();
-  if (!control) return E_OUTOFMEMORY;
-  HRESULT hr = control->Initialize();
-  if (SUCCEEDED(hr)) hr = control->QueryInterface(iid, object);
-  control->Release();
-  return hr;
+  return Barrier([&]() -> HRESULT {
+    auto* control = new TFlashControl();
+    // `created` takes over the reference the control is born with, so a control that fails to
+    // start is deleted on every path.
+    const ComPtr<IUnknown> created(static_cast<IShockwaveFlash*>(control));
+    control->Release();
+    const HRESULT hr = control->Initialize();
+    return SUCCEEDED(hr) ? control->QueryInterface(iid, object) : hr;
+  });
 }
 
 TFlashControl::TFlashControl()
@@ -95,7 +96,12 @@ ULONG STDMETHODCALLTYPE TFlashControl::AddRef()
 ULONG STDMETHODCALLTYPE TFlashControl::Release()
 {
   const ULONG refs = --FRefs;
-  if (refs == 0) delete this;
+  if (refs == 0) {
+    // Pinned while the destructor calls out (sinks, site, advise holder): a reference they add and
+    // release brings the count back to 1, never to 0 again.
+    FRefs = 1;
+    delete this;
+  }
   return refs;
 }
 
@@ -103,39 +109,48 @@ ULONG STDMETHODCALLTYPE TFlashControl::Release()
 
 HRESULT STDMETHODCALLTYPE TFlashControl::EnumConnectionPoints(IEnumConnectionPoints** points)
 {
-  std::vector<IConnectionPoint*> items{AddRefItem(&FEvents), AddRefItem(&FPropertySinks)};
-  return TEnumerator<IEnumConnectionPoints, IConnectionPoint*>::Create(
-    std::move(items), static_cast<IConnectionPointContainer*>(this), points);
+  return Entry([&]() -> HRESULT {
+    std::vector<ComPtr<IConnectionPoint>> items{&FEvents, &FPropertySinks};
+    return TEnumerator<IEnumConnectionPoints, IConnectionPoint*, ComPtr<IConnectionPoint>>::Create(
+      std::move(items), static_cast<IConnectionPointContainer*>(this), points);
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
-  if (!point) return E_POINTER;
-  *point = nullptr;
-  for (TConnectionPoint* candidate : {&FEvents, &FPropertySinks}) {
-    if (candidate->Iid() == iid) {
-      *point = candidate;
-      candidate->AddRef();
-      return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (!point) return E_POINTER;
+    *point = nullptr;
+    for (TConnectionPoint* candidate : {&FEvents, &FPropertySinks}) {
+      if (candidate->Iid() == iid) {
+        *point = candidate;
+        candidate->AddRef();
+        return S_OK;
+      }
     }
-  }
-  return CONNECT_E_NOCONNECTION;
+    return CONNECT_E_NOCONNECTION;
+  });
 }
 
 // IProvideClassInfo
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetClassInfo(ITypeInfo** info)
 {
-  return LoadControlTypeInfo(CLSID_ShockwaveFlash, info);
+  return Entry([&]() -> HRESULT {
+    return LoadControlTypeInfo(CLSID_ShockwaveFlash, info);
+  });
 }
 
 // Property changes
 
 void TFlashControl::PropertyChanged(DISPID id)
 {
-  const ComPtr<IUnknown> self = KeepAlive();
-  for (const ComPtr<IPropertyNotifySink>& sink : FPropertySinks.Sinks<IPropertyNotifySink>())
+  if (FClosed) return;
+  const THold hold(*this);
+  for (const ComPtr<IPropertyNotifySink>& sink : FPropertySinks.Sinks<IPropertyNotifySink>()) {
+    if (FClosed) return;
     sink->OnChanged(id);
+  }
 }
 
 bool TFlashControl::SetStateText(TStateSlot slot, std::u16string_view text, DISPID id)
@@ -158,14 +173,17 @@ bool TFlashControl::SetStateBoolean(TStateSlot slot, bool value, DISPID id)
 
 void TFlashControl::FireEvent(DISPID id, const std::vector<VARIANT>& arguments)
 {
-  if (FFrozenEvents > 0) return;
-  const ComPtr<IUnknown> self = KeepAlive();
+  if (FFrozenEvents > 0 || FClosed) return;
+  const THold hold(*this);
   // Dispatch arguments run from the last to the first.
   std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
   DISPPARAMS params{reversed.data(), nullptr, UINT(reversed.size()), 0};
-  for (const ComPtr<IDispatch>& sink : FEvents.Sinks<IDispatch>())
+  for (const ComPtr<IDispatch>& sink : FEvents.Sinks<IDispatch>()) {
+    // A handler may have closed the control.
+    if (FClosed) return;
     sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
                  nullptr);
+  }
 }
 
 void TFlashControl::FireNumberEvent(DISPID id, LONG value)
@@ -178,12 +196,16 @@ void TFlashControl::FireNumberEvent(DISPID id, LONG value)
 
 void TFlashControl::FireFSCommand(const std::u16string& command, const std::u16string& arguments)
 {
-  std::vector<VARIANT> values(2);
-  for (VARIANT& value : values) V_VT(&value) = VT_BSTR;
-  V_BSTR(&values[0]) = ToBstr(command);
-  V_BSTR(&values[1]) = ToBstr(arguments);
-  FireEvent(150, values);
-  for (VARIANT& value : values) VariantClear(&value);
+  // The texts are freed however the event ends.
+  struct TTexts {
+    std::vector<VARIANT> Values;
+    TTexts() : Values(2) { for (VARIANT& value : Values) VariantInit(&value); }
+    ~TTexts() { for (VARIANT& value : Values) VariantClear(&value); }
+  } texts;
+  for (VARIANT& value : texts.Values) V_VT(&value) = VT_BSTR;
+  V_BSTR(&texts.Values[0]) = ToBstr(command);
+  V_BSTR(&texts.Values[1]) = ToBstr(arguments);
+  FireEvent(150, texts.Values);
 }
 
 void TFlashControl::SetReadyState(LONG state)

@@ -2,6 +2,20 @@
 // over every interface it implements. Its sources are split by area: lifetime and interfaces here
 // and in FlashControl.cpp; OLE object and control; in-place activation; input; drawing; automation;
 // persistence; movie loading and playback.
+//
+// Lifetime and re-entrancy:
+// - Every COM method that does more than answer a constant or a field runs through Entry: it holds
+//   a reference for the whole call, so a site, sink or handler that releases the control while it
+//   calls out cannot delete it under the call, and no exception leaves it (Barrier.h). The
+//   procedures of the control's windows take the same reference, behind TWindow's barrier. Release pins the count while the
+//   destructor runs, so a callback that adds and releases a reference then deletes nothing twice.
+// - Event and property sinks, and the context menu's modal loop, may run any code, modal loops
+//   included. While one runs, the control is held (THold): frame timer ticks are skipped and
+//   queued loads wait until the outermost one returns, so handlers never nest through the
+//   control's own timer or loads. Calls the client makes meanwhile are served as usual.
+// - Close stops the control: pending loads and FSCommands are dropped, the timer stops, and no
+//   event or property notification fires. Loads asked for later wait. Activation (DoVerb), InitNew
+//   and Load make it run again.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +31,7 @@
 #include <vector>
 
 #include "flash_control/ShockwaveFlash.h"
+#include "flash_control/com/Barrier.h"
 #include "flash_control/com/ConnectionPoint.h"
 #include "flash_control/com/ContextMenu.h"
 #include "flash_control/com/ControlState.h"
@@ -232,8 +247,32 @@ private:
   ~TFlashControl();
   HRESULT Initialize();
 
-  // Lifetime guard for calls that may run a client's code which releases the control.
+  // A counted reference to the control itself.
   Microsoft::WRL::ComPtr<IUnknown> KeepAlive();
+  // Runs the body of a way in: the control stays alive and no exception escapes.
+  template <class Body>
+  HRESULT Entry(Body&& body) noexcept
+  {
+    return Barrier([&]() -> HRESULT {
+      const Microsoft::WRL::ComPtr<IUnknown> self = KeepAlive();
+      return body();
+    });
+  }
+
+  // Holds the timer and queued loads while a call-out runs; nests.
+  class THold {
+  public:
+    explicit THold(TFlashControl& owner) : FOwner(owner) { ++FOwner.FHolds; }
+    ~THold() { FOwner.ReleaseHold(); }
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+
+  private:
+    TFlashControl& FOwner;
+  };
+  void ReleaseHold() noexcept;
+  // Runs again after Close: activation, InitNew and Load.
+  void Reopen();
 
   // Properties: change, persist and notify. Each answers whether the value changed.
   bool SetStateText(TStateSlot slot, std::u16string_view text, DISPID id);
@@ -284,10 +323,11 @@ private:
   void AfterPlayerCall();
   void FirePendingCommands();
 
-  // swf::Host: called from inside engine calls, so commands wait for AfterPlayerCall.
-  void FSCommand(std::string_view command, std::string_view args) override;
-  void GetUrl(std::string_view url, std::string_view target) override;
-  std::optional<std::vector<uint8_t>> ReadFile(std::string_view path, size_t maxBytes) override;
+  // swf::Host: called from inside engine calls, so commands wait for AfterPlayerCall. Nothing
+  // throws into the engine.
+  void FSCommand(std::string_view command, std::string_view args) noexcept override;
+  void GetUrl(std::string_view url, std::string_view target) noexcept override;
+  std::optional<std::vector<uint8_t>> ReadFile(std::string_view path, size_t maxBytes) noexcept override;
 
   std::atomic<ULONG> FRefs{1};
 
@@ -322,6 +362,10 @@ private:
   LONG FReadyState = 4;
   LONG FPercentLoaded = 0;
   bool FTimerRunning = false;
+  // Call-outs running now, and the loads that arrived meanwhile, posted again when they are done.
+  int FHolds = 0;
+  int FDeferredLoads = 0;
+  bool FClosed = false;
 };
 
 }  // namespace flash_control

@@ -23,13 +23,23 @@ TRect TFlashControl::TControlWindow::ClientRect() const
 
 LRESULT TFlashControl::TControlWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+  const ComPtr<IUnknown> self = FOwner.KeepAlive();
   switch (message) {
   case WM_PAINT: {
-    PAINTSTRUCT paint;
-    if (BeginPaint(Handle(), &paint)) {
+    // Ended however drawing ends.
+    struct TPaint {
+      HWND Window;
+      PAINTSTRUCT Paint;
+      HDC Dc;
+      explicit TPaint(HWND window) : Window(window), Dc(BeginPaint(window, &Paint)) {}
+      ~TPaint()
+      {
+        if (Dc) EndPaint(Window, &Paint);
+      }
+    } paint(Handle());
+    if (paint.Dc) {
       const RECT client = ToRECT(ClientRect());
-      FOwner.DrawInto(paint.hdc, client, client);
-      EndPaint(Handle(), &paint);
+      FOwner.DrawInto(paint.Dc, client, client);
     }
     return 0;
   }
@@ -39,7 +49,6 @@ LRESULT TFlashControl::TControlWindow::WndProc(UINT message, WPARAM wParam, LPAR
     FOwner.FCaptured = false;
     break;
   default: {
-    const ComPtr<IUnknown> self = FOwner.KeepAlive();
     LRESULT result = 0;
     if (FOwner.HandleMessage(message, wParam, lParam, result)) return result;
     break;
@@ -54,7 +63,6 @@ HRESULT TFlashControl::InPlaceActivate(IOleClientSite* site)
 {
   if (FActivation != TActivation::None) return S_OK;
   if (!site) return E_UNEXPECTED;
-  const ComPtr<IUnknown> self = KeepAlive();
 
   ComPtr<IOleInPlaceSiteWindowless> windowless;
   ComPtr<IOleInPlaceSite> inPlace;
@@ -159,17 +167,18 @@ HRESULT STDMETHODCALLTYPE TFlashControl::ContextSensitiveHelp(BOOL)
 
 HRESULT STDMETHODCALLTYPE TFlashControl::InPlaceDeactivate()
 {
-  if (FActivation == TActivation::None) return S_OK;
-  const ComPtr<IUnknown> self = KeepAlive();
-  SetCapture(false);
-  FWindow.reset();
-  const ComPtr<IOleInPlaceSite> site = std::move(FInPlaceSite);
-  FWindowlessSite.Reset();
-  FActivation = TActivation::None;
-  // Also after a windowless activation: this is where a site lets go of the in-place interfaces
-  // it took.
-  site->OnInPlaceDeactivate();
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (FActivation == TActivation::None) return S_OK;
+    SetCapture(false);
+    FWindow.reset();
+    const ComPtr<IOleInPlaceSite> site = std::move(FInPlaceSite);
+    FWindowlessSite.Reset();
+    FActivation = TActivation::None;
+    // Also after a windowless activation: this is where a site lets go of the in-place interfaces
+    // it took.
+    site->OnInPlaceDeactivate();
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::UIDeactivate()
@@ -179,13 +188,15 @@ HRESULT STDMETHODCALLTYPE TFlashControl::UIDeactivate()
 
 HRESULT STDMETHODCALLTYPE TFlashControl::SetObjectRects(LPCRECT position, LPCRECT)
 {
-  if (!position) return E_POINTER;
-  FPosition = *position;
-  if (FWindow)
-    SetWindowPos(FWindow->Handle(), nullptr, FPosition.left, FPosition.top,
-                 FPosition.right - FPosition.left, FPosition.bottom - FPosition.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (!position) return E_POINTER;
+    FPosition = *position;
+    if (FWindow)
+      SetWindowPos(FWindow->Handle(), nullptr, FPosition.left, FPosition.top,
+                   FPosition.right - FPosition.left, FPosition.bottom - FPosition.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::ReactivateAndUndo()
@@ -196,12 +207,13 @@ HRESULT STDMETHODCALLTYPE TFlashControl::ReactivateAndUndo()
 HRESULT STDMETHODCALLTYPE TFlashControl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                                          LRESULT* result)
 {
-  if (FActivation != TActivation::Windowless) return E_UNEXPECTED;
-  const ComPtr<IUnknown> self = KeepAlive();
-  LRESULT answer = 0;
-  const bool handled = HandleMessage(message, wParam, lParam, answer);
-  if (result) *result = answer;
-  return handled ? S_OK : S_FALSE;
+  return Entry([&]() -> HRESULT {
+    if (FActivation != TActivation::Windowless) return E_UNEXPECTED;
+    LRESULT answer = 0;
+    const bool handled = HandleMessage(message, wParam, lParam, answer);
+    if (result) *result = answer;
+    return handled ? S_OK : S_FALSE;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetDropTarget(IDropTarget** target)

@@ -61,7 +61,14 @@ void TFlashControl::ShowMenu()
   state.HasMovie = FPlayer->HasMovie();
   state.Playing = FPlayer->IsPlaying().value_or(false);
   state.Looping = FState.Boolean(TStateSlot::Loop);
-  RunMenuCommand(ShowContextMenu(owner, at, state));
+  TMenuCommand command;
+  {
+    // The menu's modal loop runs with the control held: no frame or load changes what it shows.
+    const THold hold(*this);
+    command = ShowContextMenu(owner, at, state);
+  }
+  // The command acts on the state the control has now; a closed control takes none.
+  if (!FClosed) RunMenuCommand(command);
 }
 
 void TFlashControl::RunMenuCommand(TMenuCommand command)

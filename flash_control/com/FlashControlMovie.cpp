@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "flash_control/com/Bstr.h"
 #include "flash_control/com/MovieUrl.h"
@@ -26,16 +27,22 @@ constexpr LONG ReadyInteractive = 3;
 constexpr LONG ReadyComplete = 4;
 
 // The file's bytes, or none when it cannot be read. A file longer than `maxBytes` gives its first
-// `maxBytes` when `truncate` is set, and none otherwise.
+// `maxBytes` when `truncate` is set, and none otherwise. Everything the control reads, the movies
+// it is asked for and the files a movie plays, comes through here: only local files on disk are
+// opened (IsLocalPath), never a share or a device.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::u16string& path, size_t maxBytes,
                                                   bool truncate)
 {
+  if (!IsLocalPath(path)) return std::nullopt;
   HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  // Closed on every path, an exception's included.
+  const std::unique_ptr<void, decltype(&CloseHandle)> closer(file, &CloseHandle);
   std::optional<std::vector<uint8_t>> result;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && (truncate || uint64_t(size.QuadPart) <= maxBytes)) {
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+      (truncate || uint64_t(size.QuadPart) <= maxBytes)) {
     std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(uint64_t(size.QuadPart), maxBytes)));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -46,7 +53,6 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::u16string& path, si
     }
     if (done == bytes.size()) result = std::move(bytes);
   }
-  CloseHandle(file);
   return result;
 }
 
@@ -89,13 +95,12 @@ void TFlashControl::TMessageWindow::StopTimer()
 
 LRESULT TFlashControl::TMessageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+  const ComPtr<IUnknown> self = FOwner.KeepAlive();
   if (message == LoadMessage) {
-    const ComPtr<IUnknown> self = FOwner.KeepAlive();
     FOwner.RunPendingLoad();
     return 0;
   }
   if (message == WM_TIMER && wParam == FrameTimer) {
-    const ComPtr<IUnknown> self = FOwner.KeepAlive();
     FOwner.AdvanceFrame();
     return 0;
   }
@@ -118,14 +123,19 @@ HRESULT TFlashControl::RequestLoad(int layer, std::u16string_view url)
   if (layer < 0) return E_INVALIDARG;
   FPendingLoads.push_back({layer, std::u16string(url)});
   FPercentLoaded = 0;
-  FMessages->PostLoad();
+  // A closed control starts its loads when it runs again.
+  if (!FClosed) FMessages->PostLoad();
   SetReadyState(ReadyLoading);
   return S_OK;
 }
 
 void TFlashControl::RunPendingLoad()
 {
-  if (FPendingLoads.empty()) return;
+  if (FClosed || FPendingLoads.empty()) return;
+  if (FHolds > 0) {
+    ++FDeferredLoads;
+    return;
+  }
   const TLoadRequest request = std::move(FPendingLoads.front());
   FPendingLoads.pop_front();
   LoadLayer(request);
@@ -134,14 +144,29 @@ void TFlashControl::RunPendingLoad()
   Invalidate(nullptr);
   FirePendingCommands();
   // A handler of these events may ask for another movie: then loading goes on, and only the last
-  // load completes.
-  if (!FPendingLoads.empty()) return;
+  // load completes. One may also close the control: then nothing more is said.
+  const auto goesOn = [this] { return FClosed || !FPendingLoads.empty(); };
+  if (goesOn()) return;
   SetReadyState(ReadyInteractive);
-  if (!FPendingLoads.empty()) return;
+  if (goesOn()) return;
   FPercentLoaded = 100;
   FireNumberEvent(1958, 100);
-  if (!FPendingLoads.empty()) return;
+  if (goesOn()) return;
   SetReadyState(ReadyComplete);
+}
+
+void TFlashControl::ReleaseHold() noexcept
+{
+  if (--FHolds > 0) return;
+  for (; FDeferredLoads > 0; --FDeferredLoads) FMessages->PostLoad();
+}
+
+void TFlashControl::Reopen()
+{
+  if (!FClosed) return;
+  FClosed = false;
+  for (size_t i = 0; i < FPendingLoads.size(); ++i) FMessages->PostLoad();
+  StartFrameTimer();
 }
 
 void TFlashControl::LoadLayer(const TLoadRequest& request)
@@ -174,7 +199,7 @@ void TFlashControl::LoadLayer(const TLoadRequest& request)
 void TFlashControl::StartFrameTimer()
 {
   const std::optional<swf::MovieInfo> info = FPlayer->Info();
-  if (!info) {
+  if (FClosed || !info) {
     StopFrameTimer();
     return;
   }
@@ -192,6 +217,9 @@ void TFlashControl::StopFrameTimer()
 
 void TFlashControl::AdvanceFrame()
 {
+  // A tick that comes while a handler runs (a modal loop dispatches timers) is skipped, so
+  // handlers do not nest; one that was queued before Close finds the control closed.
+  if (FClosed || FHolds > 0) return;
   FPlayer->Advance();
   AfterPlayerCall();
 }
@@ -211,24 +239,32 @@ void TFlashControl::FirePendingCommands()
 
 // swf::Host
 
-void TFlashControl::FSCommand(std::string_view command, std::string_view args)
+void TFlashControl::FSCommand(std::string_view command, std::string_view args) noexcept
 {
-  FPendingCommands.emplace_back(FromUtf8(command), FromUtf8(args));
+  // A command that does not fit in memory is dropped.
+  Barrier([&] {
+    FPendingCommands.emplace_back(FromUtf8(command), FromUtf8(args));
+    return S_OK;
+  });
 }
 
-void TFlashControl::GetUrl(std::string_view, std::string_view)
+void TFlashControl::GetUrl(std::string_view, std::string_view) noexcept
 {
   // The control does not navigate: a movie's other URLs have nowhere to go.
 }
 
-std::optional<std::vector<uint8_t>> TFlashControl::ReadFile(std::string_view path, size_t maxBytes)
+std::optional<std::vector<uint8_t>> TFlashControl::ReadFile(std::string_view path, size_t maxBytes) noexcept
 {
-  // Relative names are relative to the Base folder, or else to the movie's own folder.
-  const std::u16string base = FState.Text(TStateSlot::Base);
-  const std::u16string name = FromUtf8(path);
-  const std::optional<TMovieUrl> url = ParseMovieUrl(name);
-  if (!url) return std::nullopt;
-  return ReadFileBytes(ResolvePath(base.empty() ? FMovieFolder : base, url->Path), maxBytes, true);
+  // Relative names are relative to the Base folder, or else to the movie's own folder. A file that
+  // does not fit in memory cannot be read.
+  std::optional<std::vector<uint8_t>> bytes;
+  Barrier([&] {
+    const std::u16string base = FState.Text(TStateSlot::Base);
+    const std::optional<TMovieUrl> url = ParseMovieUrl(FromUtf8(path));
+    if (url) bytes = ReadFileBytes(ResolvePath(base.empty() ? FMovieFolder : base, url->Path), maxBytes, true);
+    return S_OK;
+  });
+  return bytes;
 }
 
 }  // namespace flash_control

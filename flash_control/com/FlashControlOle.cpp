@@ -9,8 +9,10 @@ namespace flash_control {
 
 HRESULT STDMETHODCALLTYPE TFlashControl::SetClientSite(IOleClientSite* site)
 {
-  FClientSite = site;
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    FClientSite = site;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetClientSite(IOleClientSite** site)
@@ -26,13 +28,19 @@ HRESULT STDMETHODCALLTYPE TFlashControl::SetHostNames(LPCOLESTR, LPCOLESTR)
 
 HRESULT STDMETHODCALLTYPE TFlashControl::Close(DWORD saveOption)
 {
-  const ComPtr<IUnknown> self = KeepAlive();
-  if (saveOption != OLECLOSE_NOSAVE && FDirty && FClientSite) FClientSite->SaveObject();
-  InPlaceDeactivate();
-  FPlayer->Stop();
-  StopFrameTimer();
-  if (FAdviseHolder) FAdviseHolder->SendOnClose();
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (saveOption != OLECLOSE_NOSAVE && FDirty && FClientSite) FClientSite->SaveObject();
+    // From here on no event fires, no timer runs and no load completes.
+    FClosed = true;
+    FPendingLoads.clear();
+    FPendingCommands.clear();
+    FDeferredLoads = 0;
+    StopFrameTimer();
+    FPlayer->Stop();
+    InPlaceDeactivate();
+    if (FAdviseHolder) FAdviseHolder->SendOnClose();
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::SetMoniker(DWORD, IMoniker*)
@@ -60,20 +68,25 @@ HRESULT STDMETHODCALLTYPE TFlashControl::GetClipboardData(DWORD, IDataObject** d
 HRESULT STDMETHODCALLTYPE TFlashControl::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND,
                                                 LPCRECT)
 {
-  switch (verb) {
-  case OLEIVERB_PRIMARY:
-  case OLEIVERB_SHOW:
-  case OLEIVERB_UIACTIVATE:
-  case OLEIVERB_INPLACEACTIVATE:
-    return InPlaceActivate(site ? site : FClientSite.Get());
-  case OLEIVERB_HIDE:
-    return InPlaceDeactivate();
-  default:
-    if (verb < 0) return E_NOTIMPL;
-    // Unknown positive verbs act as the primary verb.
-    const HRESULT hr = InPlaceActivate(site ? site : FClientSite.Get());
-    return FAILED(hr) ? hr : OLEOBJ_S_INVALIDVERB;
-  }
+  return Entry([&]() -> HRESULT {
+    switch (verb) {
+    case OLEIVERB_PRIMARY:
+    case OLEIVERB_SHOW:
+    case OLEIVERB_UIACTIVATE:
+    case OLEIVERB_INPLACEACTIVATE:
+      Reopen();
+      return InPlaceActivate(site ? site : FClientSite.Get());
+    case OLEIVERB_HIDE:
+      return InPlaceDeactivate();
+    default: {
+      if (verb < 0) return E_NOTIMPL;
+      // Unknown positive verbs act as the primary verb.
+      Reopen();
+      const HRESULT hr = InPlaceActivate(site ? site : FClientSite.Get());
+      return FAILED(hr) ? hr : OLEOBJ_S_INVALIDVERB;
+    }
+    }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::EnumVerbs(IEnumOLEVERB** verbs)
@@ -105,11 +118,13 @@ HRESULT STDMETHODCALLTYPE TFlashControl::GetUserType(DWORD, LPOLESTR* userType)
 
 HRESULT STDMETHODCALLTYPE TFlashControl::SetExtent(DWORD aspect, SIZEL* size)
 {
-  if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-  if (!size) return E_POINTER;
-  if (size->cx < 0 || size->cy < 0) return E_INVALIDARG;
-  if (FState.SetExtent(size->cx, size->cy)) FDirty = true;
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (!size) return E_POINTER;
+    if (size->cx < 0 || size->cy < 0) return E_INVALIDARG;
+    if (FState.SetExtent(size->cx, size->cy)) FDirty = true;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetExtent(DWORD aspect, SIZEL* size)
@@ -123,28 +138,34 @@ HRESULT STDMETHODCALLTYPE TFlashControl::GetExtent(DWORD aspect, SIZEL* size)
 
 HRESULT STDMETHODCALLTYPE TFlashControl::Advise(IAdviseSink* sink, DWORD* connection)
 {
-  if (!connection) return E_POINTER;
-  *connection = 0;
-  if (!sink) return E_INVALIDARG;
-  if (!FAdviseHolder) {
-    const HRESULT hr = CreateOleAdviseHolder(&FAdviseHolder);
-    if (FAILED(hr)) return hr;
-  }
-  return FAdviseHolder->Advise(sink, connection);
+  return Entry([&]() -> HRESULT {
+    if (!connection) return E_POINTER;
+    *connection = 0;
+    if (!sink) return E_INVALIDARG;
+    if (!FAdviseHolder) {
+      const HRESULT hr = CreateOleAdviseHolder(&FAdviseHolder);
+      if (FAILED(hr)) return hr;
+    }
+    return FAdviseHolder->Advise(sink, connection);
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::Unadvise(DWORD connection)
 {
-  if (!FAdviseHolder) return OLE_E_NOCONNECTION;
-  return FAdviseHolder->Unadvise(connection);
+  return Entry([&]() -> HRESULT {
+    if (!FAdviseHolder) return OLE_E_NOCONNECTION;
+    return FAdviseHolder->Unadvise(connection);
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::EnumAdvise(IEnumSTATDATA** advises)
 {
-  if (!advises) return E_POINTER;
-  *advises = nullptr;
-  if (!FAdviseHolder) return S_OK;
-  return FAdviseHolder->EnumAdvise(advises);
+  return Entry([&]() -> HRESULT {
+    if (!advises) return E_POINTER;
+    *advises = nullptr;
+    if (!FAdviseHolder) return S_OK;
+    return FAdviseHolder->EnumAdvise(advises);
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetMiscStatus(DWORD, DWORD* status)

@@ -32,6 +32,8 @@ private:
 
 void TFlashControl::ApplyState(const TControlState& state)
 {
+  // A new state starts a closed control again.
+  Reopen();
   FState = state;
   FDirty = false;
   FPlayer->SetLoop(FState.Boolean(TStateSlot::Loop));
@@ -58,37 +60,45 @@ HRESULT STDMETHODCALLTYPE TFlashControl::IsDirty()
 
 HRESULT STDMETHODCALLTYPE TFlashControl::Load(LPSTREAM stream)
 {
-  if (!stream) return E_POINTER;
-  TStreamSource source(*stream);
-  const std::optional<TControlState> state = TControlState::Read(source);
-  if (!state) return E_FAIL;
-  ApplyState(*state);
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (!stream) return E_POINTER;
+    TStreamSource source(*stream);
+    const std::optional<TControlState> state = TControlState::Read(source);
+    if (!state) return E_FAIL;
+    ApplyState(*state);
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::Save(LPSTREAM stream, BOOL clearDirty)
 {
-  if (!stream) return E_POINTER;
-  const std::vector<uint8_t> bytes = FState.Write();
-  ULONG written = 0;
-  const HRESULT hr = stream->Write(bytes.data(), ULONG(bytes.size()), &written);
-  if (FAILED(hr)) return hr;
-  if (written != bytes.size()) return STG_E_MEDIUMFULL;
-  if (clearDirty) FDirty = false;
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (!stream) return E_POINTER;
+    const std::vector<uint8_t> bytes = FState.Write();
+    ULONG written = 0;
+    const HRESULT hr = stream->Write(bytes.data(), ULONG(bytes.size()), &written);
+    if (FAILED(hr)) return hr;
+    if (written != bytes.size()) return STG_E_MEDIUMFULL;
+    if (clearDirty) FDirty = false;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetSizeMax(ULARGE_INTEGER* size)
 {
-  if (!size) return E_POINTER;
-  size->QuadPart = FState.Write().size();
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (!size) return E_POINTER;
+    size->QuadPart = FState.Write().size();
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::InitNew()
 {
-  ApplyState(TControlState());
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    ApplyState(TControlState());
+    return S_OK;
+  });
 }
 
 }  // namespace flash_control

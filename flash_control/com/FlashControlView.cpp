@@ -35,15 +35,20 @@ void TFlashControl::ApplyBackgroundColor()
 
 HRESULT TFlashControl::DrawInto(HDC dc, const RECT& target, const RECT& bounds)
 {
-  RECT area;
-  if (!IntersectRect(&area, &target, &bounds)) return S_OK;
+  // In device pixels first: under a mapping mode whose y (or x) runs the other way, logical
+  // rectangles have their corners swapped and would not meet.
+  const RECT deviceTarget = ToDevice(dc, target);
+  const RECT deviceBounds = ToDevice(dc, bounds);
+  RECT deviceArea;
+  if (!IntersectRect(&deviceArea, &deviceTarget, &deviceBounds)) return S_OK;
   RECT clipBox;
   const int clip = GetClipBox(dc, &clipBox);
   if (clip == NULLREGION) return S_OK;
-  if (clip != ERROR && !IntersectRect(&area, &area, &clipBox)) return S_OK;
+  if (clip != ERROR) {
+    const RECT deviceClip = ToDevice(dc, clipBox);
+    if (!IntersectRect(&deviceArea, &deviceArea, &deviceClip)) return S_OK;
+  }
 
-  const RECT deviceTarget = ToDevice(dc, target);
-  const RECT deviceArea = ToDevice(dc, area);
   const bool transparent =
     WindowModeFromText(FState.Text(TStateSlot::WMode)) == TWindowMode::Transparent;
   TDeviceTarget pixels(dc, deviceArea, clip != COMPLEXREGION, transparent);
@@ -101,14 +106,16 @@ HRESULT STDMETHODCALLTYPE TFlashControl::Draw(DWORD aspect, LONG, void*, DVTARGE
                                               HDC dc, LPCRECTL bounds, LPCRECTL,
                                               BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR)
 {
-  if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
-  if (!dc) return E_INVALIDARG;
-  const RECT given =
-    bounds ? RECT{bounds->left, bounds->top, bounds->right, bounds->bottom} : FPosition;
-  if (!bounds && FActivation != TActivation::Windowless) return E_INVALIDARG;
-  // A windowless object draws at its object rectangle; the bounds only limit what is painted.
-  const RECT target = FActivation == TActivation::Windowless ? FPosition : given;
-  return DrawInto(dc, target, given);
+  return Entry([&]() -> HRESULT {
+    if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
+    if (!dc) return E_INVALIDARG;
+    const RECT given =
+      bounds ? RECT{bounds->left, bounds->top, bounds->right, bounds->bottom} : FPosition;
+    if (!bounds && FActivation != TActivation::Windowless) return E_INVALIDARG;
+    // A windowless object draws at its object rectangle; the bounds only limit what is painted.
+    const RECT target = FActivation == TActivation::Windowless ? FPosition : given;
+    return DrawInto(dc, target, given);
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC,
@@ -132,18 +139,22 @@ HRESULT STDMETHODCALLTYPE TFlashControl::Unfreeze(DWORD)
 
 HRESULT STDMETHODCALLTYPE TFlashControl::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink)
 {
-  FViewSink = sink;
-  FViewSinkAspects = aspects;
-  FViewSinkFlags = flags;
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    FViewSink = sink;
+    FViewSinkAspects = aspects;
+    FViewSinkFlags = flags;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink)
 {
-  if (aspects) *aspects = FViewSinkAspects;
-  if (flags) *flags = FViewSinkFlags;
-  if (sink) FViewSink.CopyTo(sink);
-  return S_OK;
+  return Entry([&]() -> HRESULT {
+    if (aspects) *aspects = FViewSinkAspects;
+    if (flags) *flags = FViewSinkFlags;
+    if (sink) FViewSink.CopyTo(sink);
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TFlashControl::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*,

@@ -7,6 +7,7 @@ namespace flash_control {
 namespace {
 
 std::atomic<long> UseCount{0};
+std::atomic<long> Locks{0};
 
 }  // namespace
 
@@ -29,9 +30,23 @@ void ModuleRelease()
   --UseCount;
 }
 
+void ModuleLock()
+{
+  ++Locks;
+}
+
+bool ModuleUnlock()
+{
+  long locks = Locks.load();
+  while (locks > 0) {
+    if (Locks.compare_exchange_weak(locks, locks - 1)) return true;
+  }
+  return false;
+}
+
 bool ModuleInUse()
 {
-  return UseCount.load() != 0;
+  return UseCount.load() != 0 || Locks.load() != 0;
 }
 
 }  // namespace flash_control

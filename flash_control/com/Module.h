@@ -8,9 +8,12 @@ namespace flash_control {
 
 HMODULE ControlModule();
 
-// Live objects and server locks; the DLL may unload only when the count is 0.
+// Live objects and server locks; the DLL may unload only when there are neither.
 void ModuleAddRef();
 void ModuleRelease();
+void ModuleLock();
+// False, changing nothing, when the server holds no lock.
+bool ModuleUnlock();
 bool ModuleInUse();
 
 }  // namespace flash_control

@@ -121,6 +121,33 @@ TVariables ParseQuery(std::u16string_view query)
   return variables;
 }
 
+bool IsLocalPath(std::u16string_view path)
+{
+  if (path.empty()) return false;
+  // Two separators at the start name a server or a device namespace; "\??\" the NT namespace.
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return false;
+  if (path.find_first_of(u"?*") != std::u16string_view::npos) return false;
+  const size_t colon = path.find(u':', StartsWithDrive(path) ? 2 : 0);
+  if (colon != std::u16string_view::npos) return false;
+  // Each name of the path, less its extension and trailing dots and blanks, must not be a device.
+  constexpr std::u16string_view devices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$", u"CLOCK$"};
+  size_t start = StartsWithDrive(path) ? 2 : 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::u16string_view name = path.substr(start, end - start);
+    name = name.substr(0, name.find(u'.'));
+    while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+    for (std::u16string_view device : devices)
+      if (SameText(name, device)) return false;
+    if (name.size() == 4 && (SameText(name.substr(0, 3), u"COM") || SameText(name.substr(0, 3), u"LPT")) &&
+        name[3] >= u'1' && name[3] <= u'9')
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::u16string ResolvePath(std::u16string_view base, std::u16string_view path)
 {
   const bool absolute = StartsWithDrive(path) || (!path.empty() && IsSeparator(path[0]));

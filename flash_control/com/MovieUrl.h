@@ -32,4 +32,11 @@ TVariables ParseQuery(std::u16string_view query);
 // or unusable base, leaves the path as it is.
 std::u16string ResolvePath(std::u16string_view base, std::u16string_view path);
 
+// Whether the control may open a path: a plain local one, absolute ("C:\a.swf", "\a.swf") or
+// relative. Network shares ("\\server\share", also through file://server), device and NT
+// namespace paths ("\\.\", "\\?\", "\??\"), reserved device names (CON, NUL, COM1, ...)
+// and names with wildcards or stream colons are refused: opening them could reach the network or a
+// device, and would stall the thread that plays the movie.
+bool IsLocalPath(std::u16string_view path);
+
 }  // namespace flash_control

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "flash_control/com/Barrier.h"
 #include "flash_control/com/Module.h"
 
 namespace flash_control {
@@ -80,8 +81,14 @@ LRESULT CALLBACK TWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPA
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
   }
   auto* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self) return self->WndProc(message, wParam, lParam);
-  return DefWindowProcW(window, message, wParam, lParam);
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  // The barrier of every window: a message whose handling fails is answered with 0.
+  LRESULT result = 0;
+  Barrier([&] {
+    result = self->WndProc(message, wParam, lParam);
+    return S_OK;
+  });
+  return result;
 }
 
 }  // namespace flash_control

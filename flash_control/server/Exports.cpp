@@ -3,6 +3,7 @@
 #include <unknwn.h>
 
 #include "flash_control/ShockwaveFlash.h"
+#include "flash_control/com/Barrier.h"
 #include "flash_control/com/ClassFactory.h"
 #include "flash_control/com/Module.h"
 #include "flash_control/server/Registration.h"
@@ -22,10 +23,10 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()
 {
-  return flash_control::RegisterServer(flash_control::ControlModule());
+  return flash_control::Barrier([] { return flash_control::RegisterServer(flash_control::ControlModule()); });
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer()
 {
-  return flash_control::UnregisterServer();
+  return flash_control::Barrier([] { return flash_control::UnregisterServer(); });
 }

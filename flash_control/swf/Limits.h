@@ -31,6 +31,10 @@ struct Limits {
   uint32_t MaxStringLength = 1u << 20;
   // Values on the script stack.
   uint32_t MaxStackDepth = 100'000;
+  // Work one drawing of the stage may do, in steps of about equal cost (an edge added, a pixel row
+  // or cell an edge crosses, a pixel swept); past it the rest of that drawing is left out. A full
+  // frame of the game scene takes about a twentieth of it.
+  uint64_t MaxDrawWork = 10'000'000;
 };
 
 }  // namespace swf

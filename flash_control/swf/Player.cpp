@@ -352,8 +352,13 @@ void Player::Render(const PixelView& target, const StageTransform& transform, co
   mapping.OffsetX = std::llround(transform.OffsetX * raster::kSubpixels) - ((int64_t{frame.XMin} * mapping.ScaleX) >> 16);
   mapping.OffsetY = std::llround(transform.OffsetY * raster::kSubpixels) - ((int64_t{frame.YMin} * mapping.ScaleY) >> 16);
 
-  raster::Painter painter(target, clip);
-  DrawItems(BuildRenderList(*stage_), painter, mapping);
+  raster::WorkBudget budget(stage_->GetLimits().MaxDrawWork);
+  raster::Painter painter(target, clip, budget);
+  try {
+    DrawItems(BuildRenderList(*stage_), painter, mapping);
+  } catch (const std::bad_alloc&) {
+    // What was drawn stays; the frame goes without the rest.
+  }
 }
 
 // Pointer -----------------------------------------------------------------------------------------------

@@ -132,7 +132,9 @@ public:
 
   // Drawing ---------------------------------------------------------------------------------------
   // Draws the current frame into `target` within `clip` (target pixels, clipped to the view). The
-  // pixels are anti-aliased and the same on every platform for the same arguments.
+  // pixels are anti-aliased and the same on every platform for the same arguments. A frame that
+  // needs more than the drawing budget (Limits::MaxDrawWork) is drawn as far as the budget goes,
+  // in drawing order and band by band, never with a figure's edges missing.
   void Render(const PixelView& target, const StageTransform& transform, const TRect& clip, Backdrop backdrop) const;
 
   // Pointer, in stage pixels ------------------------------------------------------------------

@@ -25,7 +25,8 @@ AnsiString FormResource(const char* name)
 {
   const HRSRC resource = FindResourceA(nullptr, name, MAKEINTRESOURCEA(10));
   const HGLOBAL data = LoadResource(nullptr, resource);
-  return AnsiString(static_cast<const char*>(LockResource(data)), SizeofResource(nullptr, resource));
+  return AnsiString(static_cast<const char*>(LockResource(data)),
+                    SizeofResource(nullptr, resource));
 }
 
 // A graphic control that paints itself in one colour and records what reaches it.
@@ -165,7 +166,8 @@ TEST_F(VisualControls, TheTopmostGraphicChildTakesTheMouseAndKeepsItWhileAButton
   // The pointer leaves for the lower child's area with the button held: still the upper child's.
   Send(WM_MOUSEMOVE, MK_LBUTTON, 20, 10);
   Send(WM_LBUTTONUP, 0, 20, 10);
-  EXPECT_THAT(above->Log, ElementsAre("down 0 10,10 shift 8", "move -30,10 shift 8", "up 0 -30,10"));
+  EXPECT_THAT(above->Log,
+              ElementsAre("down 0 10,10 shift 8", "move -30,10 shift 8", "up 0 -30,10"));
   EXPECT_TRUE(below->Log.empty());
 
   // Released where it was pressed: a click, in that child only.
@@ -366,7 +368,10 @@ TEST(VisualApplication, AnExceptionInAHandlerGoesToTheApplicationOnce)
   auto* form = new TForm(Application());
   struct TThrower : TObject {
     void Timer(TObject*) { throw EConvertError("bad tick"); }
-    void Down(TObject*, TMouseButton, TShiftState, int, int) { throw std::runtime_error("bad press"); }
+    void Down(TObject*, TMouseButton, TShiftState, int, int)
+    {
+      throw std::runtime_error("bad press");
+    }
   } thrower;
   auto* timer = new TTimer(form);
   timer->SetInterval(5);

@@ -1,5 +1,7 @@
 #include "flash_control/swf/format/Movie.h"
 
+#include <algorithm>
+
 #include "flash_control/swf/format/Inflate.h"
 #include "flash_control/swf/format/Names.h"
 #include "flash_control/swf/format/Reader.h"
@@ -276,7 +278,11 @@ std::shared_ptr<const Movie> ParseMovie(std::span<const uint8_t> file, const Lim
   movie->FileLength = header.U32();
   if (movie->FileLength < kHeaderSize)
     throw FormatError("file length in the header is too small");
-  if (movie->FileLength - kHeaderSize > limits.MaxMovieBytes)
+  // A compressed body is not inflated past the stated length, so that is what the limit weighs. An
+  // uncompressed file is no longer than its bytes, whatever its header says: some writers leave a
+  // placeholder length there.
+  const size_t realLength = compressed ? movie->FileLength : std::min<size_t>(movie->FileLength, file.size());
+  if (realLength - kHeaderSize > limits.MaxMovieBytes)
     throw FormatError("movie is larger than the size limit");
 
   // The stated length bounds the body; a shorter file is read as far as it goes.

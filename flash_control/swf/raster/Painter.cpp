@@ -17,10 +17,25 @@ constexpr int64_t kMaxSubpixel = int64_t{1} << 28;
 constexpr int32_t kMaxHalfWidth = 1 << 24;
 // Lines are never thinner than one pixel.
 constexpr int32_t kMinHalfWidth = kSubpixels / 2;
+// Anti-aliasing and rounding reach this many pixels past exact bounds.
+constexpr int32_t kBoundsMargin = 2;
+// Points of a line stroked at once. Longer lines are stroked in pieces: the round caps where two
+// pieces meet cover what the round join would, and memory stays small however long the line.
+constexpr size_t kMaxPolyline = 4096;
 
 int64_t Scale16(int64_t a, int64_t b, int64_t limit)
 {
   return std::clamp((a * b) >> 16, -limit, limit);
+}
+
+int32_t FloorPixel(int64_t subpixels)
+{
+  return static_cast<int32_t>(subpixels >> kSubpixelShift);
+}
+
+int32_t CeilPixel(int64_t subpixels)
+{
+  return static_cast<int32_t>((subpixels + kSubpixels - 1) >> kSubpixelShift);
 }
 
 }  // namespace
@@ -45,27 +60,70 @@ SubPoint Transform(const DeviceMatrix& m, int32_t x, int32_t y)
           static_cast<int32_t>(std::clamp(ty, -kMaxSubpixel, kMaxSubpixel))};
 }
 
-// A curve that stays outside the clip (by `margin`) is replaced by its chord: the region between
-// the two is outside as well, so no visible pixel changes, and huge curves cost nothing to flatten.
-bool Painter::OffClip(SubPoint a, SubPoint b, SubPoint c, int32_t margin) const
+Extent ExtentOf(std::span<const SubPoint> points)
+{
+  Extent e{points.front(), points.front()};
+  for (const SubPoint& p : points) {
+    e.Low = {std::min(e.Low.X, p.X), std::min(e.Low.Y, p.Y)};
+    e.High = {std::max(e.High.X, p.X), std::max(e.High.Y, p.Y)};
+  }
+  return e;
+}
+
+Extent DeviceExtent(const TwipsRect& r, const DeviceMatrix& m)
+{
+  const SubPoint corners[] = {Transform(m, r.XMin, r.YMin), Transform(m, r.XMax, r.YMin), Transform(m, r.XMin, r.YMax),
+                              Transform(m, r.XMax, r.YMax)};
+  return ExtentOf(corners);
+}
+
+// A curve that stays outside the rectangle (by `margin` subpixels) is replaced by its chord: the
+// region between the two is outside as well, so no visible pixel changes, and huge curves cost
+// nothing to flatten.
+bool Painter::OffRect(const TRect& rect, SubPoint a, SubPoint b, SubPoint c, int32_t margin)
 {
   const int64_t x0 = std::min({a.X, b.X, c.X}) - int64_t{margin}, x1 = std::max({a.X, b.X, c.X}) + int64_t{margin};
   const int64_t y0 = std::min({a.Y, b.Y, c.Y}) - int64_t{margin}, y1 = std::max({a.Y, b.Y, c.Y}) + int64_t{margin};
-  return x1 <= int64_t{clip_.Left} * kSubpixels || x0 >= int64_t{clip_.Right} * kSubpixels ||
-         y1 <= int64_t{clip_.Top} * kSubpixels || y0 >= int64_t{clip_.Bottom} * kSubpixels;
+  return x1 <= int64_t{rect.Left} * kSubpixels || x0 >= int64_t{rect.Right} * kSubpixels ||
+         y1 <= int64_t{rect.Top} * kSubpixels || y0 >= int64_t{rect.Bottom} * kSubpixels;
+}
+
+TRect Painter::ClipArea(const Extent& e, int32_t margin) const
+{
+  // Subpixels stay within +-2^28 and margins within 2^17 pixels: no overflow.
+  return {std::max(clip_.Left, FloorPixel(e.Low.X) - margin), std::max(clip_.Top, FloorPixel(e.Low.Y) - margin),
+          std::min(clip_.Right, CeilPixel(e.High.X) + margin), std::min(clip_.Bottom, CeilPixel(e.High.Y) + margin)};
+}
+
+auto Painter::Solid(Rgba color) const
+{
+  return [this, color](int32_t y, int32_t x, int32_t length, int32_t coverage) {
+    BlendSpan(view_, y, x, length, color, coverage);
+  };
 }
 
 bool Painter::Reaches(const TwipsRect& r, const DeviceMatrix& m) const
 {
-  const SubPoint corners[] = {Transform(m, r.XMin, r.YMin), Transform(m, r.XMax, r.YMin), Transform(m, r.XMin, r.YMax),
-                              Transform(m, r.XMax, r.YMax)};
-  SubPoint low = corners[0], high = corners[0];
-  for (const SubPoint& p : corners) {
-    low = {std::min(low.X, p.X), std::min(low.Y, p.Y)};
-    high = {std::max(high.X, p.X), std::max(high.Y, p.Y)};
-  }
+  const Extent e = DeviceExtent(r, m);
   // Lines at least a pixel wide and anti-aliasing reach a little past the bounds.
-  return !OffClip(low, high, high, kSubpixels);
+  return !OffRect(clip_, e.Low, e.High, e.High, kSubpixels);
+}
+
+template <class AddEdges, class Spans>
+void Painter::Fill(const TRect& area, FillRule rule, AddEdges&& addEdges, Spans&& spans)
+{
+  if (area.Right <= area.Left || area.Bottom <= area.Top)
+    return;
+  const int64_t rows = Rasterizer::BandRows(area.Right - area.Left);
+  for (int64_t top = area.Top; top < area.Bottom; top += rows) {
+    band_ = {area.Left, static_cast<int32_t>(top), area.Right, static_cast<int32_t>(std::min<int64_t>(area.Bottom, top + rows))};
+    rasterizer_.Reset(band_);
+    addEdges();
+    // A band whose edges did not all fit is not painted: it would show wrong pixels.
+    if (budget_.Spent())
+      return;
+    rasterizer_.Sweep(rule, spans);
+  }
 }
 
 void Painter::AddFillEdge(const ShapeEdge& e, const DeviceMatrix& m)
@@ -77,7 +135,7 @@ void Painter::AddFillEdge(const ShapeEdge& e, const DeviceMatrix& m)
     return;
   }
   const SubPoint control = Transform(m, e.Control.X, e.Control.Y);
-  if (OffClip(from, control, to, 0)) {
+  if (OffRect(band_, from, control, to, 0)) {
     rasterizer_.AddLine(from, to);
     return;
   }
@@ -92,70 +150,91 @@ void Painter::AddFillEdge(const ShapeEdge& e, const DeviceMatrix& m)
 
 void Painter::DrawShape(const Shape& shape, const DeviceMatrix& m, const ColorTransform& cx)
 {
+  const Extent extent = DeviceExtent(shape.Bounds, m);
   for (const StyleGroup& group : shape.Groups) {
     for (size_t i = 0; i < group.Fills.size(); ++i) {
       const Rgba color = Apply(cx, group.Fills[i].Color);
       if (!group.Fills[i].Drawn || color.A == 0 || group.FillEdges[i].empty())
         continue;
-      rasterizer_.Reset(clip_);
-      for (const ShapeEdge& e : group.FillEdges[i])
-        AddFillEdge(e, m);
-      Paint(FillRule::EvenOdd, color);
+      const std::vector<ShapeEdge>& edges = group.FillEdges[i];
+      Fill(
+        ClipArea(extent, kBoundsMargin), FillRule::EvenOdd,
+        [&] {
+          for (const ShapeEdge& e : edges) {
+            if (budget_.Spent())
+              return;
+            AddFillEdge(e, m);
+          }
+        },
+        Solid(color));
+      if (budget_.Spent())
+        return;
     }
     for (size_t i = 0; i < group.Lines.size(); ++i) {
       const Rgba color = Apply(cx, group.Lines[i].Color);
       if (color.A != 0 && !group.Strokes[i].empty())
-        DrawStrokes(group.Strokes[i], group.Lines[i], m, color);
+        DrawStrokes(group.Strokes[i], extent, group.Lines[i], m, color);
+      if (budget_.Spent())
+        return;
     }
   }
 }
 
-void Painter::DrawStrokes(const std::vector<Stroke>& strokes, const LineStyle& style, const DeviceMatrix& m, Rgba color)
+void Painter::DrawStrokes(const std::vector<Stroke>& strokes, const Extent& extent, const LineStyle& style,
+                          const DeviceMatrix& m, Rgba color)
 {
   // Line widths follow the mean scale of the matrix: the square root of its determinant.
   const int64_t det = m.A * m.D - m.B * m.C;
   const int64_t scale = static_cast<int64_t>(SquareRoot(static_cast<uint64_t>(det < 0 ? -det : det)));
   const int64_t half = (int64_t{style.Width} * scale) >> 17;
   const int32_t radius = static_cast<int32_t>(std::clamp<int64_t>(half, kMinHalfWidth, kMaxHalfWidth));
-
-  rasterizer_.Reset(clip_);
-  Stroker stroker(rasterizer_, radius);
-  for (const Stroke& stroke : strokes) {
-    std::vector<SubPoint> polyline;
-    polyline.push_back(Transform(m, stroke.Edges.front().From.X, stroke.Edges.front().From.Y));
-    for (const ShapeEdge& e : stroke.Edges) {
-      const SubPoint to = Transform(m, e.To.X, e.To.Y);
-      if (e.Curved) {
-        const SubPoint control = Transform(m, e.Control.X, e.Control.Y);
-        if (!OffClip(polyline.back(), control, to, radius)) {
-          FlattenQuadratic(polyline.back(), control, to, polyline);
-          continue;
+  std::vector<SubPoint> polyline;
+  // The mean scale may widen a line beyond the bounds on one axis.
+  Fill(
+    ClipArea(extent, kBoundsMargin + CeilPixel(radius)), FillRule::NonZero,
+    [&] {
+      Stroker stroker(rasterizer_, radius);
+      for (const Stroke& stroke : strokes) {
+        if (budget_.Spent())
+          return;
+        polyline.assign(1, Transform(m, stroke.Edges.front().From.X, stroke.Edges.front().From.Y));
+        for (const ShapeEdge& e : stroke.Edges) {
+          if (polyline.size() >= kMaxPolyline) {
+            const SubPoint last = polyline.back();
+            stroker.Stroke(std::move(polyline));
+            if (budget_.Spent())
+              return;
+            polyline.assign(1, last);
+          }
+          const SubPoint to = Transform(m, e.To.X, e.To.Y);
+          if (e.Curved) {
+            const SubPoint control = Transform(m, e.Control.X, e.Control.Y);
+            if (!OffRect(band_, polyline.back(), control, to, radius)) {
+              FlattenQuadratic(polyline.back(), control, to, polyline);
+              continue;
+            }
+          }
+          polyline.push_back(to);
         }
+        stroker.Stroke(std::move(polyline));
       }
-      polyline.push_back(to);
-    }
-    stroker.Stroke(std::move(polyline));
-  }
-  Paint(FillRule::NonZero, color);
+    },
+    Solid(color));
 }
 
 void Painter::FillPolygon(const std::vector<SubPoint>& corners, Rgba color)
 {
   if (corners.empty())
     return;
-  rasterizer_.Reset(clip_);
-  rasterizer_.MoveTo(corners.front());
-  for (size_t i = 1; i < corners.size(); ++i)
-    rasterizer_.LineTo(corners[i]);
-  rasterizer_.ClosePath();
-  Paint(FillRule::NonZero, color);
-}
-
-void Painter::Paint(FillRule rule, Rgba color)
-{
-  rasterizer_.Sweep(rule, [&](int32_t y, int32_t x, int32_t length, int32_t coverage) {
-    BlendSpan(view_, y, x, length, color, coverage);
-  });
+  Fill(
+    ClipArea(ExtentOf(corners), kBoundsMargin), FillRule::NonZero,
+    [&] {
+      rasterizer_.MoveTo(corners.front());
+      for (size_t i = 1; i < corners.size(); ++i)
+        rasterizer_.LineTo(corners[i]);
+      rasterizer_.ClosePath();
+    },
+    Solid(color));
 }
 
 }  // namespace swf::raster

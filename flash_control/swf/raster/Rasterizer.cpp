@@ -23,28 +23,40 @@ int32_t Intercept(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int32_t at)
 
 void Rasterizer::Reset(const TRect& clip)
 {
+  ClearRows();
   clip_ = clip;
-  cells_.clear();
-  current_ = {0, 0, 0, 0};
+  width_ = std::max(clip.Right - clip.Left, 0);
+  const size_t rows = static_cast<size_t>(std::max(clip.Bottom - clip.Top, 0));
+  const size_t cells = rows * static_cast<size_t>(width_);
+  if (cells_.size() < cells)
+    cells_.resize(cells);
+  first_.assign(rows, width_);
+  last_.assign(rows, -1);
+}
+
+// A figure given up before its sweep leaves cells behind; the next one starts from an empty grid.
+void Rasterizer::ClearRows()
+{
+  for (size_t r = 0; r < first_.size(); ++r) {
+    if (first_[r] <= last_[r]) {
+      Cell* const line = cells_.data() + r * static_cast<size_t>(width_);
+      std::fill(line + first_[r], line + last_[r] + 1, Cell{});
+    }
+  }
+  first_.clear();
+  last_.clear();
 }
 
 void Rasterizer::AddLine(SubPoint from, SubPoint to)
 {
+  if (!budget_->Take(1))
+    return;
   int32_t x0 = Limit(from.X), y0 = Limit(from.Y), x1 = Limit(to.X), y1 = Limit(to.Y);
   const int32_t top = clip_.Top * kSubpixels, bottom = clip_.Bottom * kSubpixels;
+  // Parts above and below the clip change no visible pixel; AddClippedLine walks only the rows
+  // inside it.
   if (y0 == y1 || std::max(y0, y1) <= top || std::min(y0, y1) >= bottom)
     return;
-  // Vertical clip: the parts above and below the clip change no visible pixel.
-  if (y0 < top || y1 < top) {
-    const int32_t x = Intercept(y0, x0, y1, x1, top);
-    (y0 < top ? x0 : x1) = x;
-    (y0 < top ? y0 : y1) = top;
-  }
-  if (y0 > bottom || y1 > bottom) {
-    const int32_t x = Intercept(y0, x0, y1, x1, bottom);
-    (y0 > bottom ? x0 : x1) = x;
-    (y0 > bottom ? y0 : y1) = bottom;
-  }
   // Horizontal clip: a part left of the clip still winds every pixel to its right, so it becomes
   // a vertical edge on the left border; a part right of it changes nothing visible.
   const int32_t left = clip_.Left * kSubpixels, right = clip_.Right * kSubpixels;
@@ -70,26 +82,42 @@ void Rasterizer::AddLine(SubPoint from, SubPoint to)
   AddClippedLine(std::clamp(x0, left, right), y0, std::clamp(x1, left, right), y1);
 }
 
+// Walks the rows of the clip the edge crosses. The crossings with row borders are taken on the
+// whole edge, so a band of rows gets the same cells whatever rows lie outside it.
 void Rasterizer::AddClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-  const int32_t row0 = y0 >> kSubpixelShift, row1 = y1 >> kSubpixelShift;
-  int32_t x = x0, y = y0;
+  const int32_t top = clip_.Top * kSubpixels, bottom = clip_.Bottom * kSubpixels;
+  auto at = [&](int32_t y) { return y == y0 ? x0 : y == y1 ? x1 : Intercept(y0, x0, y1, x1, y); };
   if (y1 > y0) {
-    for (int32_t row = row0; row < row1; ++row) {
+    const int32_t from = std::max(y0, top), to = std::min(y1, bottom);
+    if (from >= to)
+      return;
+    int32_t x = at(from), y = from;
+    for (int32_t row = from >> kSubpixelShift;; ++row) {
       const int32_t boundary = (row + 1) << kSubpixelShift;
+      if (boundary >= to) {
+        AddRowLine(row, x, y - (row << kSubpixelShift), at(to), to - (row << kSubpixelShift));
+        return;
+      }
       const int32_t xb = Intercept(y0, x0, y1, x1, boundary);
       AddRowLine(row, x, y - (row << kSubpixelShift), xb, kSubpixels);
       x = xb, y = boundary;
     }
-  } else {
-    for (int32_t row = row0; row > row1; --row) {
-      const int32_t boundary = row << kSubpixelShift;
-      const int32_t xb = Intercept(y0, x0, y1, x1, boundary);
-      AddRowLine(row, x, y - boundary, xb, 0);
-      x = xb, y = boundary;
-    }
   }
-  AddRowLine(row1, x, y - (row1 << kSubpixelShift), x1, y1 - (row1 << kSubpixelShift));
+  const int32_t from = std::min(y0, bottom), to = std::max(y1, top);
+  if (from <= to)
+    return;
+  int32_t x = at(from), y = from;
+  for (int32_t row = from >> kSubpixelShift;; --row) {
+    const int32_t boundary = row << kSubpixelShift;
+    if (boundary <= to) {
+      AddRowLine(row, x, y - boundary, at(to), to - boundary);
+      return;
+    }
+    const int32_t xb = Intercept(y0, x0, y1, x1, boundary);
+    AddRowLine(row, x, y - boundary, xb, 0);
+    x = xb, y = boundary;
+  }
 }
 
 // One edge inside one pixel row; fy0 and fy1 are 0 to kSubpixels within the row.
@@ -99,6 +127,8 @@ void Rasterizer::AddRowLine(int32_t row, int32_t x0, int32_t fy0, int32_t x1, in
     return;
   const int32_t cx0 = x0 >> kSubpixelShift, cx1 = x1 >> kSubpixelShift;
   const int32_t fx0 = x0 & (kSubpixels - 1), fx1 = x1 & (kSubpixels - 1);
+  if (!budget_->Take(1 + static_cast<uint64_t>(std::abs(cx1 - cx0))))
+    return;
   if (cx0 == cx1) {
     AddToCell(cx0, row, fy1 - fy0, (fy1 - fy0) * (fx0 + fx1));
     return;
@@ -119,27 +149,14 @@ void Rasterizer::AddRowLine(int32_t row, int32_t x0, int32_t fy0, int32_t x1, in
 
 void Rasterizer::AddToCell(int32_t cellX, int32_t row, int32_t cover, int64_t area)
 {
-  if (cover == 0 && area == 0)
+  const int32_t x = cellX - clip_.Left, r = row - clip_.Top;
+  if ((cover == 0 && area == 0) || x < 0 || x >= width_ || r < 0 || r >= static_cast<int32_t>(first_.size()))
     return;
-  if (cellX != current_.X || row != current_.Y) {
-    FlushCell();
-    current_ = {cellX, row, 0, 0};
-  }
-  current_.Cover += cover;
-  current_.Area += area;
-}
-
-void Rasterizer::FlushCell()
-{
-  if ((current_.Cover != 0 || current_.Area != 0) && current_.X < clip_.Right)
-    cells_.push_back(current_);
-  current_.Cover = current_.Area = 0;
-}
-
-void Rasterizer::SortCells()
-{
-  std::sort(cells_.begin(), cells_.end(),
-            [](const Cell& a, const Cell& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  Cell& cell = cells_[static_cast<size_t>(r) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  cell.Cover += cover;
+  cell.Area += area;
+  first_[r] = std::min(first_[r], x);
+  last_[r] = std::max(last_[r], x);
 }
 
 }  // namespace swf::raster

@@ -4,6 +4,10 @@
 // winding of the space between cells and cover minus area the coverage of a crossed cell; the fill
 // rule then folds that signed coverage into an alpha. Everything is integer arithmetic, so the same
 // edges give the same pixels on every platform.
+//
+// The cells of one figure live in a grid over its clip, so memory follows the clip, never the number
+// of edges. A figure taller than a band (BandRows) is drawn band by band: the caller adds its edges
+// again for each band, and every band gets exactly the cells a single pass would have made.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "flash_control/swf/raster/WorkBudget.h"
 #include "platform/Types.h"
 
 namespace swf::raster {
@@ -28,9 +33,23 @@ enum class FillRule { NonZero, EvenOdd };
 
 class Rasterizer {
 public:
-  // Starts a new figure clipped to `clip` (pixels, right and bottom exclusive).
+  // The cells one band may hold (16 bytes each), unless a single row of the clip needs more.
+  static constexpr int64_t kBandCells = int64_t{1} << 16;
+
+  // Rows of a band `width` pixels wide: at least one.
+  static int32_t BandRows(int32_t width) { return static_cast<int32_t>(std::max<int64_t>(1, kBandCells / std::max(width, 1))); }
+
+  // Without a budget of its own the work is not limited.
+  Rasterizer() : budget_(&unlimited_) {}
+  explicit Rasterizer(WorkBudget& budget) : budget_(&budget) {}
+  Rasterizer(const Rasterizer&) = delete;
+  Rasterizer& operator=(const Rasterizer&) = delete;
+
+  // Starts a new figure clipped to `clip` (pixels, right and bottom exclusive). Taller clips than
+  // BandRows of their width cost memory for every row.
   void Reset(const TRect& clip);
-  // Adds one edge. Its direction sets the sign of its winding.
+  // Adds one edge. Its direction sets the sign of its winding. Nothing is added once the budget is
+  // spent.
   void AddLine(SubPoint from, SubPoint to);
   // Contours: MoveTo starts one, ClosePath ends it with an edge back to its start.
   void MoveTo(SubPoint p) { start_ = pen_ = p; }
@@ -40,30 +59,32 @@ public:
     pen_ = p;
   }
   void ClosePath() { LineTo(start_); }
-  bool Empty() const { return cells_.empty() && current_.Cover == 0 && current_.Area == 0; }
 
   // Calls sink(y, x, length, coverage) for every run of pixels with the same non-zero coverage
-  // (1 to kFullCoverage), rows top to bottom, left to right in a row.
+  // (1 to kFullCoverage), rows top to bottom, left to right in a row, and empties the grid.
   template <class Sink>
   void Sweep(FillRule rule, Sink&& sink);
 
 private:
   struct Cell {
-    int32_t X, Y;
-    int64_t Cover, Area;  // many overlapping edges may pass one cell
+    int64_t Cover = 0, Area = 0;  // many overlapping edges may pass one cell
   };
 
   void AddClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   void AddRowLine(int32_t row, int32_t x0, int32_t fy0, int32_t x1, int32_t fy1);
   void AddToCell(int32_t cellX, int32_t row, int32_t cover, int64_t area);
-  void FlushCell();
-  void SortCells();
+  void ClearRows();
   static int32_t Fold(int64_t value, FillRule rule);
 
+  WorkBudget unlimited_;
+  WorkBudget* budget_;
   TRect clip_;
+  int32_t width_ = 0;
   SubPoint start_, pen_;
+  // Row-major over the clip; each row's touched cells lie within [first_, last_] of that row
+  // (first_ > last_ when none).
   std::vector<Cell> cells_;
-  Cell current_{0, 0, 0, 0};
+  std::vector<int32_t> first_, last_;
 };
 
 // Signed coverage (cover * 2 * kSubpixels - area, in 1/(2*256*256) pixel) folded by the fill rule.
@@ -81,34 +102,39 @@ inline int32_t Rasterizer::Fold(int64_t value, FillRule rule)
 template <class Sink>
 void Rasterizer::Sweep(FillRule rule, Sink&& sink)
 {
-  FlushCell();
-  SortCells();
-  size_t i = 0;
-  while (i < cells_.size()) {
-    const int32_t row = cells_[i].Y;
+  for (size_t r = 0; r < first_.size(); ++r) {
+    if (first_[r] > last_[r])
+      continue;
+    const int32_t row = clip_.Top + static_cast<int32_t>(r);
+    Cell* const line = cells_.data() + r * static_cast<size_t>(width_);
+    const int32_t end = last_[r] + 1;
     int64_t cover = 0;
-    while (i < cells_.size() && cells_[i].Y == row) {
-      const int32_t x = cells_[i].X;
-      int64_t area = 0;
-      do {
-        cover += cells_[i].Cover;
-        area += cells_[i].Area;
-        ++i;
-      } while (i < cells_.size() && cells_[i].Y == row && cells_[i].X == x);
-      if (x >= clip_.Right)
-        break;
-      const int32_t here = Fold(cover * (2 * kSubpixels) - area, rule);
-      if (here)
-        sink(row, x, 1, here);
-      const int32_t next = i < cells_.size() && cells_[i].Y == row ? std::min(cells_[i].X, clip_.Right) : clip_.Right;
-      if (next > x + 1) {
-        const int32_t between = Fold(cover * (2 * kSubpixels), rule);
-        if (between)
-          sink(row, x + 1, next - x - 1, between);
+    int32_t x = first_[r];
+    while (x < end) {
+      Cell& cell = line[x];
+      if (cell.Cover == 0 && cell.Area == 0) {
+        // Untouched cells: the winding so far covers them all alike.
+        int32_t next = x + 1;
+        while (next < end && line[next].Cover == 0 && line[next].Area == 0)
+          ++next;
+        if (const int32_t between = Fold(cover * (2 * kSubpixels), rule))
+          sink(row, clip_.Left + x, next - x, between);
+        x = next;
+        continue;
       }
+      cover += cell.Cover;
+      if (const int32_t here = Fold(cover * (2 * kSubpixels) - cell.Area, rule))
+        sink(row, clip_.Left + x, 1, here);
+      cell = {};
+      ++x;
     }
-    while (i < cells_.size() && cells_[i].Y == row)
-      ++i;
+    // Right of the last cell up to the clip's edge (edges right of the clip were dropped).
+    const int32_t after = Fold(cover * (2 * kSubpixels), rule);
+    if (after && end < width_)
+      sink(row, clip_.Left + end, width_ - end, after);
+    budget_->Take(static_cast<uint64_t>((after ? width_ : end) - first_[r]));
+    first_[r] = width_;
+    last_[r] = -1;
   }
 }
 

@@ -75,6 +75,8 @@ TwipsRect ChangedArea(const std::vector<RenderItem>& before, const std::vector<R
 void DrawItems(const std::vector<RenderItem>& items, raster::Painter& painter, const raster::StageMapping& mapping)
 {
   for (const RenderItem& item : items) {
+    if (painter.Spent())
+      return;
     const raster::DeviceMatrix m = raster::ToDevice(item.World, mapping);
     if (!painter.Reaches(item.Local, m))
       continue;

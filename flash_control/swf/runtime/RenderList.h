@@ -32,6 +32,7 @@ std::vector<RenderItem> BuildRenderList(const Stage& stage);
 // The stage twips covered by items that appeared, vanished or look different.
 TwipsRect ChangedArea(const std::vector<RenderItem>& before, const std::vector<RenderItem>& after);
 
+// Draws the items in order until the painter's budget is spent.
 void DrawItems(const std::vector<RenderItem>& items, raster::Painter& painter, const raster::StageMapping& mapping);
 
 }  // namespace swf

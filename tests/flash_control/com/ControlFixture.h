@@ -26,6 +26,24 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 5000);
 // The text of an OLE string the test owns; frees it.
 std::wstring TakeText(BSTR text);
 
+// A top-level window for a windowed control to live in.
+class TParentWindow {
+public:
+  TParentWindow()
+  {
+    FHandle = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+  }
+  ~TParentWindow() { DestroyWindow(FHandle); }
+  TParentWindow(const TParentWindow&) = delete;
+  TParentWindow& operator=(const TParentWindow&) = delete;
+  HWND Handle() const { return FHandle; }
+
+private:
+  HWND FHandle;
+};
+
 class ControlTest : public ::testing::Test {
 protected:
   ControlTest() : Site(true) {}

@@ -86,6 +86,16 @@ std::vector<uint8_t> OverlayMovie()
   return movie.Save();
 }
 
+std::vector<uint8_t> TickingMovie()
+{
+  Movie movie({.version = 8, .frame = PxRect(0, 0, 100, 100), .frameRate = 50});
+  for (int frame = 1; frame <= 10; ++frame) {
+    movie.DoAction(Actions().GetURL("FSCommand:tick", std::to_string(frame)));
+    movie.ShowFrame();
+  }
+  return movie.Save();
+}
+
 TTempFile::TTempFile(const std::wstring& name, const std::vector<uint8_t>& bytes)
 {
   wchar_t full[MAX_PATH];

@@ -23,6 +23,10 @@ std::vector<uint8_t> ButtonsMovie();
 // 100 by 100 pixels on white: a blue square from (10, 10) to (30, 30). For a higher layer.
 std::vector<uint8_t> OverlayMovie();
 
+// 100 by 100 pixels at 50 frames per second, 10 frames: each frame sends the FSCommand "tick"
+// with its 1-based number as the argument.
+std::vector<uint8_t> TickingMovie();
+
 // A file in the test's folder, deleted again with the object.
 class TTempFile {
 public:

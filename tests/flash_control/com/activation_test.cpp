@@ -10,22 +10,6 @@ namespace {
 
 using ActivationTest = ControlTest;
 
-// A top-level window for a windowed control to live in.
-class TParentWindow {
-public:
-  TParentWindow()
-  {
-    FHandle = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 300,
-                              200, nullptr, nullptr, nullptr, nullptr);
-    ShowWindow(FHandle, SW_SHOWNOACTIVATE);
-  }
-  ~TParentWindow() { DestroyWindow(FHandle); }
-  HWND Handle() const { return FHandle; }
-
-private:
-  HWND FHandle;
-};
-
 }  // namespace
 
 TEST_F(ActivationTest, WindowlessSiteSeesTheCallOrderAndFrameInvalidations)

@@ -186,6 +186,39 @@ TEST_F(DrawingTest, PartialRepaintsLandWhereAWholeRepaintDraws)
       ASSERT_EQ(whole.Pixel(x, y), part.Pixel(x - dirty.left, y - dirty.top)) << x << "," << y;
 }
 
+TEST_F(DrawingTest, MappingModesWhoseYRunsUpDrawLikeAnyOther)
+{
+  TDib reference(100, 100);
+  ASSERT_EQ(S_OK, Draw(reference.Dc(), {0, 0, 100, 100}));
+  // Logical y up from the bottom edge, and the bounds as a host finds them with DPtoLP: their top
+  // is the larger y. Onto the context's own DIB, and through a temporary one (a clip region).
+  for (const bool region : {false, true}) {
+    SCOPED_TRACE(region ? "clip region" : "direct");
+    TDib dib(100, 100, 32, true, 0x01020304);
+    SetMapMode(dib.Dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(dib.Dc(), 100, 100, nullptr);
+    SetViewportExtEx(dib.Dc(), 100, -100, nullptr);
+    SetViewportOrgEx(dib.Dc(), 0, 100, nullptr);
+    if (region) {
+      HRGN strips = CreateRectRgn(0, 0, 100, 50);
+      HRGN second = CreateRectRgn(0, 60, 100, 100);
+      CombineRgn(strips, strips, second, RGN_OR);
+      SelectClipRgn(dib.Dc(), strips);
+      DeleteObject(second);
+      DeleteObject(strips);
+    }
+    POINT corners[2] = {{0, 0}, {100, 100}};
+    DPtoLP(dib.Dc(), corners, 2);
+    ASSERT_GT(corners[0].y, corners[1].y);
+    ASSERT_EQ(S_OK, Draw(dib.Dc(), {corners[0].x, corners[0].y, corners[1].x, corners[1].y}));
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const bool clipped = region && y >= 50 && y < 60;
+        ASSERT_EQ(clipped ? 0x01020304u : reference.Pixel(x, y), dib.Pixel(x, y)) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(DrawingTest, OtherTargetsGetTheSamePixels)
 {
   TDib topDown(100, 100);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "tests/flash_control/com/ControlFixture.h"
+#include "tests/flash_control/com/TestDib.h"
 #include "tests/flash_control/com/TestMovies.h"
+#include "tools/moviegen/Movies.h"
 
 namespace flash_control_test {
 
@@ -127,6 +129,15 @@ TEST_F(LoadingTest, TheDemoMoviesLoadAndPlay)
   ASSERT_TRUE(PumpUntil([&] { return Flash->CurrentFrame(&later) == S_OK && later != first; }));
 }
 
+TEST_F(LoadingTest, ThePlaceholderHeaderOfAnAudioOnlyMovieLoads)
+{
+  // ffmpeg's audio-only movie states 104857600 bytes and 6000 frames; it has 9233 bytes and 79.
+  wchar_t path[MAX_PATH];
+  GetFullPathNameW(L"ffmpeg_audio_only.swf", MAX_PATH, path, nullptr);
+  LoadMovie(path);
+  EXPECT_EQ(79, TotalFrames());
+}
+
 TEST_F(LoadingTest, AcceptsPathsAndFileUrlsWithTheirQuery)
 {
   const TTempFile movie(L"loading_forms.swf", TimelineMovie());
@@ -147,6 +158,34 @@ TEST_F(LoadingTest, AcceptsPathsAndFileUrlsWithTheirQuery)
   LoadMovie(movie.Path());
   EXPECT_EQ(L"Zed", Variable(L"name"));
   EXPECT_EQ(L"", Variable(L"fileName")) << "a new movie starts without the old query";
+}
+
+TEST_F(LoadingTest, OnlyPlainLocalPathsAreOpened)
+{
+  // The same file named through the device and NT namespaces, which could as well name a share, a
+  // pipe or a device: refused, where the plain path loads.
+  const TTempFile movie(L"loading_device.swf", TimelineMovie());
+  std::wstring forward = movie.Path();
+  std::replace(forward.begin(), forward.end(), L'\\', L'/');
+  for (const std::wstring& form : {L"\\\\.\\" + movie.Path(), L"\\??\\" + movie.Path(), L"//./" + forward}) {
+    LoadMovie(movie.Path());
+    ASSERT_EQ(5, TotalFrames());
+    LoadMovie(form);
+    EXPECT_EQ(0, TotalFrames()) << form;
+  }
+
+  // A video a movie plays: the loader shows its grey placeholder only for the plain path.
+  const TTempFile video(L"loading_device.flv", {'F', 'L', 'V', 1, 5});
+  const TTempFile loader(L"loading_loader.swf", moviegen::LoaderMovie().Save());
+  ComPtr<IViewObject> view;
+  ASSERT_EQ(S_OK, Flash.As(&view));
+  const RECTL bounds{0, 0, 550, 400};
+  for (const auto& [name, shown] : {std::pair{video.Path(), true}, {L"\\\\.\\" + video.Path(), false}}) {
+    LoadMovie(loader.Path() + L"?fileName=" + name);
+    TDib dib(550, 400);
+    ASSERT_EQ(S_OK, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dib.Dc(), &bounds, nullptr, nullptr, 0));
+    EXPECT_EQ(shown ? 0xFF808080u : 0xFFFFFFFFu, dib.Pixel(275, 200)) << name;
+  }
 }
 
 TEST_F(LoadingTest, AHigherLayerPlaysAboveTheMovie)
@@ -194,12 +233,6 @@ TEST_F(LoadingTest, UnreadableAndDamagedMoviesLeaveAnEmptyStage)
        auto b = std::vector<uint8_t>(good.begin(), good.begin() + 8);
        b[0] = 'C';
        b.insert(b.end(), 64, 0xAB);
-       return b;
-     }()},
-    {L"length field far beyond the file",
-     [&] {
-       auto b = good;
-       b[4] = 0xFF, b[5] = 0xFF, b[6] = 0xFF, b[7] = 0x7F;
        return b;
      }()},
     {L"noise after the signature", noise},

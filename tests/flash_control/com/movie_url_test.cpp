@@ -80,3 +80,40 @@ TEST(Utf8, RoundTripsAndReadsStrayBytesAsLatin1)
   EXPECT_EQ(u"\u00E9x\u00C0\u0080", FromUtf8("\xE9x\xC0\x80"));  // stray, overlong
   EXPECT_EQ("\xEF\xBF\xBD", ToUtf8(u"\xD800"));                  // unpaired surrogate
 }
+
+TEST(MovieUrl, OnlyPlainLocalPathsAreOpened)
+{
+  const struct {
+    std::u16string_view path;
+    bool local;
+  } cases[] = {
+    {u"C:\\movies\\menu.swf", true},
+    {u"C:/movies/menu.swf", true},
+    {u"\\movies\\menu.swf", true},
+    {u"movies/menu.swf", true},
+    {u"..\\menu.swf", true},
+    {u"C:menu.swf", true},
+    {u"console.swf", true},
+    {u"com10.swf", true},
+    {u"\\\\server\\share\\menu.swf", false},
+    {u"//server/share/menu.swf", false},
+    {u"\\/server/share/menu.swf", false},
+    {u"\\\\.\\C:\\movies\\menu.swf", false},
+    {u"\\\\?\\C:\\movies\\menu.swf", false},
+    {u"\\??\\C:\\movies\\menu.swf", false},
+    {u"\\\\.\\pipe\\movie", false},
+    {u"C:\\movies\\nul.swf", false},
+    {u"CON", false},
+    {u"movies/com1", false},
+    {u"lpt9.txt", false},
+    {u"C:\\movies\\conin$", false},
+    {u"C:\\movies\\aux .swf", false},
+    {u"C:\\movies\\menu.swf:stream", false},
+    {u"C:\\movies\\*.swf", false},
+    {u"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.local, IsLocalPath(c.path)) << ToUtf8(c.path);
+  // A file: URL with a host names a share.
+  EXPECT_FALSE(IsLocalPath(ParseMovieUrl(u"file://server/share/menu.swf")->Path));
+  EXPECT_TRUE(IsLocalPath(ParseMovieUrl(u"file://localhost/C:/movies/menu.swf")->Path));
+}

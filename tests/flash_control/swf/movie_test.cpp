@@ -155,6 +155,30 @@ TEST(MovieLoading, CapsRejectHostileSizes)
   }
 }
 
+TEST(MovieLoading, APlainFileIsWeighedByItsRealSize)
+{
+  // Some writers leave a placeholder length (and frame count) in the header of a plain file: the
+  // bytes that are really there count, and the frames come from the tags.
+  auto placeholder = SimpleMovie();
+  const uint32_t stated = 104857600;
+  for (int i = 0; i < 4; ++i)
+    placeholder[4 + i] = uint8_t(stated >> (8 * i));
+  placeholder[8 + 9 + 2] = uint8_t(6000), placeholder[8 + 9 + 3] = uint8_t(6000 >> 8);
+  swf::Player player;
+  ASSERT_TRUE(player.Load(0, placeholder)) << player.LastError();
+  EXPECT_EQ(2u, player.Info()->FrameCount);
+  EXPECT_EQ(0xFFFF0000u, Draw(player).At(5, 5));
+
+  // A plain file that really is larger than the limit is still refused.
+  swfwriter::Movie big = NewMovie();
+  big.Tag(777, std::vector<uint8_t>(4096, 0));
+  swf::Limits limits;
+  limits.MaxMovieBytes = 1024;
+  swf::Player limited(nullptr, limits);
+  EXPECT_FALSE(limited.Load(0, big.Save()));
+  EXPECT_NE(std::string::npos, limited.LastError().find("limit"));
+}
+
 TEST(MovieLoading, HigherLayersPlayAboveAndLayerZeroReplacesAll)
 {
   swf::Player player;

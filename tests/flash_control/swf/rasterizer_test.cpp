@@ -1,7 +1,9 @@
 // The scan converter on its own: exact area coverage, the two fill rules, clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 #include "flash_control/swf/raster/Rasterizer.h"
 
@@ -96,4 +98,26 @@ TEST(Rasterizer, ClipsWithoutLosingTheWindingOfEdgesOutside)
   // Coordinates far out of range are clamped, not overflowed.
   const auto huge = Cover({{{INT32_MIN, INT32_MIN}, {INT32_MAX, 0}, {0, INT32_MAX}}}, FillRule::EvenOdd);
   EXPECT_FALSE(huge.empty());
+}
+
+TEST(Rasterizer, BandsGetTheCellsOfOnePass)
+{
+  // Figures drawn band by band, their edges added again for each band, give the pixels of one pass
+  // over the whole clip: crossings are taken on whole edges, not on the parts inside a band.
+  std::mt19937 random(7);
+  std::vector<std::vector<SubPoint>> polygons(3);
+  for (auto& polygon : polygons)
+    for (int i = 0; i < 9; ++i)
+      polygon.push_back({int32_t(random() % (20 * kOne)) - 2 * kOne, int32_t(random() % (20 * kOne)) - 2 * kOne});
+  for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+    const auto whole = Cover(polygons, rule);
+    for (const int32_t rows : {1, 3, 5}) {
+      std::map<std::pair<int, int>, int> banded;
+      for (int32_t top = 0; top < 16; top += rows) {
+        const auto band = Cover(polygons, rule, {0, top, 16, std::min(16, top + rows)});
+        banded.insert(band.begin(), band.end());
+      }
+      EXPECT_EQ(whole, banded) << rows;
+    }
+  }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "Fixtures.h"
+#include "tools/moviegen/Movies.h"
 
 using namespace swftest;
 using swfwriter::Px;
@@ -196,5 +198,61 @@ TEST(Render, PixelsAreDeterministic)
   uint64_t digest = 1469598103934665603ull;
   for (uint8_t b : c.Bytes())
     digest = (digest ^ b) * 1099511628211ull;
-  EXPECT_EQ(3492941571289316732ull, digest);
+  EXPECT_EQ(8719881432023066348ull, digest);
+}
+
+TEST(Render, ABudgetDrawsInOrderThenStops)
+{
+  // Translucent zigzags of tall edges over each other: each placement darkens the teeth, so the
+  // pixels tell how many placements were drawn.
+  constexpr int kPlacements = 10;
+  auto draw = [](int placements, uint64_t budget) {
+    swf::Limits limits;
+    limits.MaxDrawWork = budget;
+    swf::Player player(nullptr, limits);
+    EXPECT_TRUE(player.Load(0, moviegen::EdgeStressMovie(400, placements, false).Save()));
+    return Draw(player);
+  };
+  std::vector<Canvas> whole;  // whole[k]: the first k placements, all of them drawn
+  for (int k = 0; k <= kPlacements; ++k)
+    whole.push_back(draw(k, swf::Limits().MaxDrawWork));
+  ASSERT_NE(whole[kPlacements - 1].Bytes(), whole[kPlacements].Bytes());
+  auto sameRow = [](const Canvas& a, const Canvas& b, int y) {
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.At(x, y) != b.At(x, y))
+        return false;
+    return true;
+  };
+
+  // Cut short, a drawing is the first k placements and the top rows of the next one: never a
+  // figure with edges missing, and never a later figure before an earlier one.
+  double previous = 0;
+  for (const uint64_t budget : {uint64_t{1}, uint64_t{400'000}, uint64_t{1'500'000}}) {
+    const Canvas cut = draw(kPlacements, budget);
+    std::optional<double> drawn;
+    for (int k = 0; k < kPlacements && !drawn; ++k) {
+      int rows = 0;
+      while (rows < cut.Height() && sameRow(cut, whole[k + 1], rows))
+        ++rows;
+      int y = rows;
+      while (y < cut.Height() && sameRow(cut, whole[k], y))
+        ++y;
+      if (y == cut.Height())
+        drawn = k + double(rows) / cut.Height();
+    }
+    ASSERT_TRUE(drawn) << "budget " << budget << " left wrong pixels";
+    EXPECT_LT(*drawn, kPlacements) << budget;
+    EXPECT_GE(*drawn, previous) << budget;
+    previous = *drawn;
+  }
+  EXPECT_GT(previous, 1);
+
+  // Drawing over budget goes on from frame to frame.
+  swf::Limits limits;
+  limits.MaxDrawWork = 400'000;
+  swf::Player player(nullptr, limits);
+  ASSERT_TRUE(player.Load(0, moviegen::EdgeStressMovie(400, kPlacements, false).Save()));
+  const auto first = Draw(player).Bytes();
+  player.Advance();
+  EXPECT_EQ(first, Draw(player).Bytes());
 }

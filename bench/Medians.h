@@ -1,6 +1,6 @@
-// Google Benchmark's console table, keeping each benchmark's median processor time per iteration
-// for the ratios. The machine is shared, so every benchmark is repeated and the median stands for
-// it.
+// Runs the registered benchmarks, each repeated since the machine is shared, with the console table
+// as usual, and returns each one's median processor time per iteration by name, for the ratios
+// that the benchmarks print after the table.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -24,18 +24,19 @@ public:
   std::map<std::string, double> Times;
 };
 
-// Runs the registered benchmarks, each repeated seven times and reported by its aggregates (the
-// command line may override both), and returns the medians.
-inline std::map<std::string, double> RunRepeated(int argc, char** argv)
+// The command line may override the repetitions.
+inline std::map<std::string, double> RunForMedians(int argc, char** argv)
 {
   std::vector<char*> args(argv, argv + argc);
-  for (const char* setting : {"--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true"})
+  for (const char* setting :
+       {"--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true"})
     args.insert(args.begin() + 1, const_cast<char*>(setting));
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
   TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
   return reporter.Times;
 }
 
-}  // namespace bench
+} // namespace bench
