@@ -1,14 +1,17 @@
-// Qv_utils: services the rest of the library shares.
+// Qv_utils: services the rest of the library shares, drawing helpers for canvases and regions from
+// bitmaps. The drawing helpers and the regions are built with Qv_bitmap (link qv_bitmap for them).
 #pragma once
 
 #include <windows.h>
 
 #include <span>
 
+#include "graphics/utils/Drawing.h"
 #include "graphics/utils/Keyboard.h"
 #include "graphics/utils/PixelFormat.h"
 #include "graphics/utils/Processor.h"
 #include "graphics/utils/Rects.h"
+#include "graphics/utils/Regions.h"
 #include "graphics/utils/StreamStrings.h"
 #include "graphics/utils/Tokens.h"
 #include "platform/SysUtils.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/DibSections.h"
 #include "platform/FileStreams.h"
 #include "platform/Graphics.h"
 
@@ -114,13 +115,15 @@ private:
   HDC FDC;
 };
 
+// The 16 standard colours of the display.
+const COLORREF Standard16[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                 0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
 // The colours a new section of 8 bits or fewer starts with: black and white, the 16 standard
 // colours, or the system's halftone palette.
 int DefaultColorTable(int BitCount, RGBQUAD* Colors)
 {
-  static const COLORREF Standard16[16] = {
-      0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-      0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
   auto put = [&](int i, BYTE r, BYTE g, BYTE b) { Colors[i] = RGBQUAD{b, g, r, 0}; };
   if (BitCount == 1) {
     put(0, 0, 0, 0);
@@ -160,6 +163,19 @@ T ReadAt(const uint8_t* Data, size_t Offset)
 }
 
 }  // namespace
+
+HPALETTE CreateSystemPalette16()
+{
+  alignas(LOGPALETTE) uint8_t buffer[sizeof(LOGPALETTE) + 16 * sizeof(PALETTEENTRY)]{};
+  auto* logical = reinterpret_cast<LOGPALETTE*>(buffer);
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 16;
+  PALETTEENTRY entries[16];
+  for (int i = 0; i < 16; ++i)
+    entries[i] = {GetRValue(Standard16[i]), GetGValue(Standard16[i]), GetBValue(Standard16[i]), 0};
+  std::memcpy(logical->palPalEntry, entries, sizeof entries);
+  return CreatePalette(logical);
+}
 
 // The canvas of a bitmap: a memory device context of its own with the image selected.
 
@@ -226,6 +242,16 @@ void TBitmap::ReplaceHandle(HBITMAP Handle)
   FreeContext();
   if (FHandle && FHandle != Handle) DeleteObject(FHandle);
   FHandle = Handle;
+  FRowOrderKnown = false;
+}
+
+bool TBitmap::RowsTopDown(const DIBSECTION& Section)
+{
+  if (!FRowOrderKnown) {
+    FTopDown = FirstRowIsTop(ImageDC(), Section);
+    FRowOrderKnown = true;
+  }
+  return FTopDown;
 }
 
 void TBitmap::SetHandle(HBITMAP Handle)
@@ -378,7 +404,7 @@ void* TBitmap::GetScanLine(int Row)
   DIBSECTION section;
   QuerySection(FHandle, section);
   auto* bits = static_cast<uint8_t*>(section.dsBm.bmBits);
-  const int line = section.dsBmih.biHeight > 0 ? FHeight - 1 - Row : Row;
+  const int line = RowsTopDown(section) ? Row : FHeight - 1 - Row;
   return bits + ptrdiff_t(line) * section.dsBm.bmWidthBytes;
 }
 
@@ -407,15 +433,24 @@ void TBitmap::Assign(TPersistent* Source)
     TDibInfo info;
     info.Header = section.dsBmih;
     info.Header.biSize = sizeof(BITMAPINFOHEADER);
-    // The section reports its height positive; a top-down section keeps its row order.
-    if (section.dsBm.bmBits && section.dsBmih.biHeight < 0) info.Header.biHeight = -section.dsBm.bmHeight;
+    // The copy runs bottom-up, as the sections made here do, whatever order the source has.
+    info.Header.biHeight = section.dsBm.bmHeight;
     if (section.dsBmih.biCompression == BI_BITFIELDS) std::copy(section.dsBitfields, section.dsBitfields + 3, info.Masks());
     if (section.dsBmih.biBitCount <= 8)
       info.Header.biClrUsed = GetDIBColorTable(source->ImageDC(), 0, 256, info.Colors);
     void* bits = nullptr;
     copy.Handle = CreateSection(info, &bits);
+    const size_t stride = size_t(section.dsBm.bmWidthBytes);
+    const size_t rows = size_t(section.dsBm.bmHeight);
+    const auto* from = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    const bool flip = source->RowsTopDown(section);
     GdiFlush();
-    std::memcpy(bits, section.dsBm.bmBits, size_t(section.dsBm.bmWidthBytes) * size_t(section.dsBm.bmHeight));
+    if (!flip) {
+      std::memcpy(bits, from, stride * rows);
+    } else {
+      for (size_t y = 0; y < rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(bits) + (rows - 1 - y) * stride, from + y * stride, stride);
+    }
   } else {
     TScreenDC screen;
     copy.Handle = CreateCompatibleBitmap(screen.Handle(), source->FWidth, source->FHeight);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/Classes.h"
@@ -15,6 +16,7 @@
 
 class TStream;
 class TCanvas;
+class TBitmap;
 
 // An image that cannot be read, or an operation an image cannot do.
 class EInvalidGraphic : public Exception {
@@ -54,16 +56,33 @@ protected:
   THandle FHandle = nullptr;
 };
 
-// A solid brush; white until changed.
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+// A brush: solid white until changed, hatched in its colour, clear (paints nothing), or a pattern
+// of copies of a bitmap.
 class TBrush : public TGraphicsObject<HBRUSH> {
   QV_CLASS(TBrush, TPersistent)
 public:
   TBrush() : TGraphicsObject(0xFFFFFF) {}
+  // Colour, style and pattern bitmap.
   void Assign(TPersistent* Source) override;
+  TBrushStyle GetStyle() const { return FStyle; }
+  void SetStyle(TBrushStyle Style);
+  // The pattern, which takes the place of the style while it is set. The brush does not own it: it
+  // must live as long as it is the brush's bitmap, so set nullptr before freeing it.
+  TBitmap* GetBitmap() const { return FBitmap; }
+  void SetBitmap(TBitmap* Bitmap);
   HBRUSH GetHandle();
+
+private:
+  TBrushStyle FStyle = bsSolid;
+  TBitmap* FBitmap = nullptr;
 };
 
-// A solid pen; black and one pixel wide until changed.
+// The values are those of the system's pen styles.
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+
+// A pen; solid, black and one pixel wide until changed. A clear pen draws nothing.
 class TPen : public TGraphicsObject<HPEN> {
   QV_CLASS(TPen, TPersistent)
 public:
@@ -71,10 +90,13 @@ public:
   void Assign(TPersistent* Source) override;
   int GetWidth() const { return FWidth; }
   void SetWidth(int Width);
+  TPenStyle GetStyle() const { return FStyle; }
+  void SetStyle(TPenStyle Style);
   HPEN GetHandle();
 
 private:
   int FWidth = 1;
+  TPenStyle FStyle = psSolid;
 };
 
 // Fonts -------------------------------------------------------------------------------------------
@@ -186,6 +208,22 @@ public:
   // The graphic at its own size with its top-left at (X, Y), or stretched into R.
   void Draw(int X, int Y, TGraphic* Graphic);
   void StretchDraw(const TRect& R, TGraphic* Graphic);
+
+  // Lines and figures. Lines are drawn with the pen and stop one pixel short of their end point;
+  // figures are outlined with the pen and filled with the brush, their right and bottom edges
+  // outside.
+  // The pen position, kept by the device context.
+  void MoveTo(int X, int Y);
+  // A line from the pen position to (X, Y), which becomes the pen position.
+  void LineTo(int X, int Y);
+  void Ellipse(int X1, int Y1, int X2, int Y2);
+  void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+  // Corners rounded by ellipses X3 wide and Y3 high.
+  void RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3);
+  // The closed figure through Points, filled by the alternate rule.
+  void Polygon(std::span<const TPoint> Points);
+  // The system's dotted focus outline, drawn by inverting: a second call takes it away.
+  void DrawFocusRect(const TRect& R);
 
 protected:
   // Descendants that own their context create it here; the plain canvas has none to make.
@@ -300,6 +338,8 @@ private:
 
   // Replaces the image by Handle (owned from now on), or by nothing.
   void ReplaceHandle(HBITMAP Handle);
+  // Whether the section's first row in memory is its top row; found once per handle.
+  bool RowsTopDown(const DIBSECTION& Section);
   // A new image of the given size, format and handle type with the old pixels copied in.
   void Rebuild(int Width, int Height, TPixelFormat Format, TBitmapHandleType Type);
   // Frees the canvas's memory device context so the image can change under it.
@@ -315,6 +355,8 @@ private:
   TPixelFormat FPixelFormat = pfDevice;
   TBitmapHandleType FHandleType = bmDDB;
   TBitmapCanvas* FCanvas = nullptr;
+  bool FRowOrderKnown = false;
+  bool FTopDown = false;
 };
 
 // Holds one graphic of any kind, owned, and copies graphics in and out. OnChange announces every
@@ -362,3 +404,27 @@ private:
 
   TGraphic* FGraphic = nullptr;
 };
+
+// An icon or cursor held by its system handle, which it owns.
+class TIcon : public TPersistent {
+  QV_CLASS(TIcon, TPersistent)
+public:
+  TIcon() = default;
+  ~TIcon() override;
+  TIcon(const TIcon&) = delete;
+  TIcon& operator=(const TIcon&) = delete;
+
+  bool Empty() const { return FHandle == nullptr; }
+  HICON GetHandle() const { return FHandle; }
+  // Takes ownership of Handle; the icon held before is destroyed.
+  void SetHandle(HICON Handle);
+  // Gives the icon up to the caller, leaving this object empty.
+  HICON ReleaseHandle();
+
+private:
+  HICON FHandle = nullptr;
+};
+
+// A new logical palette of the 16 standard colours of the display, which the caller owns: the
+// palette of images that bring none of their own.
+HPALETTE CreateSystemPalette16();

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "graphics/kernels/PixelRuns.h"
@@ -237,10 +236,9 @@ void TqvBitmap::FlipHorz()
 {
   if (!Bits) return;
   std::vector<TqvColor> row(static_cast<size_t>(Width));
-  const size_t bytes = row.size() * sizeof(TqvColor);
   for (int32_t i = 0; i < Height / 2; ++i) {
-    std::memcpy(row.data(), GetScanLine(i), bytes);
-    std::memcpy(GetScanLine(i), GetScanLine(Height - 1 - i), bytes);
-    std::memcpy(GetScanLine(Height - 1 - i), row.data(), bytes);
+    MoveLongwordFunc(GetScanLine(i), row.data(), Width);
+    MoveLongwordFunc(GetScanLine(Height - 1 - i), GetScanLine(i), Width);
+    MoveLongwordFunc(row.data(), GetScanLine(Height - 1 - i), Width);
   }
 }

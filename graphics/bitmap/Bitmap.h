@@ -3,8 +3,10 @@
 #pragma once
 
 #include <windows.h>
+#undef DrawText  // the method below; the system's is called by its A or W name
 
 #include <cstdint>
+#include <span>
 
 #include "graphics/kernels/ColorModel.h"
 #include "platform/Classes.h"
@@ -14,6 +16,8 @@ class TCanvas;
 class TList;
 class TGraphic;
 class TStream;
+class TqvBitmapLink;
+class WideString;
 
 class TqvBitmap : public TPersistent {
   QV_CLASS(TqvBitmap, TPersistent)
@@ -40,6 +44,20 @@ public:
   // first when the stored height is negative). The flags are not stored.
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream);
+
+  // A 256-colour PCX image (run-length encoded or raw; version 3 takes the 16 system colours
+  // instead of its own palette), opaque, from the stream's position to its end. A stream that does
+  // not start with the PCX manufacturer byte (10 or 205) changes nothing and raises nothing. Other
+  // depths raise EInvalidGraphic "PCX image is not a 256-colour image"; a header or palette the
+  // stream cannot supply, bounds that end before they start, or a picture larger than its data could
+  // describe raise EReadError "Stream read error". In those cases the bitmap is unchanged. Data that
+  // ends early loads what it holds; the pixels it does not reach are black.
+  void LoadFromPcxStream(TStream& Stream);
+
+  // A new link to R of this bitmap, named after it, which belongs to the caller; or to the rectangle
+  // that StringToRect reads from RectText.
+  TqvBitmapLink* GetBitmapLink(const TRect& R);
+  TqvBitmapLink* GetBitmapLink(const AnsiString& RectText);
 
   // AlphaBlend := some pixel has an alpha other than 0 and 255. The rectangle is not consulted.
   void CheckingAlphaBlend();
@@ -106,6 +124,42 @@ public:
   // Renders Graphic stretched into R, keeping the pixels it leaves untouched (or paints pure magenta).
   void DrawGraphic(TGraphic* Graphic, const TRect& R);
 
+  // Figures on the bitmap's own canvas, drawn by the Qv_utils helpers of the same names (Drawing.h).
+  // Colours count by their red, green and blue; every pixel a figure draws becomes opaque, where the
+  // system's drawing alone would leave its alpha 0, and the other pixels keep theirs. A bitmap without
+  // pixels draws nothing.
+  // Width one-pixel edges inwards from R's border, lighter than Color at the top and left and darker
+  // at the bottom and right when Raised, the other way round otherwise.
+  void DrawBevel(const TRect& R, TqvColor Color, int32_t Width, bool Raised);
+  void DrawEdge(const TRect& R, TqvColor TopLeft, TqvColor BottomRight);
+  // Outlined, not filled.
+  void DrawEllipse(const TRect& R, TqvColor Color);
+  void DrawFocusRect(const TRect& R, TqvColor Color);
+  // From R's top-left corner towards its bottom-right one, which is not drawn.
+  void DrawLine(const TRect& R, TqvColor Color);
+  void DrawRect(const TRect& R, TqvColor Color);
+  void FillEllipse(const TRect& R, TqvColor Color);
+  // Corners rounded by circles of Radius.
+  void DrawRoundRect(const TRect& R, int32_t Radius, TqvColor Color);
+  void FillRoundRect(const TRect& R, int32_t Radius, TqvColor Color);
+  void DrawPolygon(std::span<const TPoint> Points, TColor Color);
+  void FillPolygon(std::span<const TPoint> Points, TColor Color);
+  void FillHalftonePolygon(std::span<const TPoint> Points, TqvColor Color1, TqvColor Color2);
+  void FillHalftoneRect(const TRect& R, TqvColor Color1, TqvColor Color2);
+  void FillGradientRect(const TRect& R, TqvColor Color1, TqvColor Color2, bool Vertical);
+  void FillRadialGradientRect(const TRect& R, TqvColor Color1, TqvColor Color2, const TPoint& Center);
+  void MoveTo(int32_t X, int32_t Y);
+  void LineTo(int32_t X, int32_t Y, TqvColor Color);
+  // Text in the font of the bitmap's canvas: in Color from R's top-left corner, or in the font's
+  // colour at (X, Y); its pixels become opaque. The results are those of the Qv_utils helpers; 0
+  // for a bitmap without pixels.
+  int32_t DrawText(const WideString& Text, const TRect& R, TqvColor Color);
+  int32_t DrawText(const WideString& Text, int32_t X, int32_t Y);
+  // Turned a quarter, in Color: read from top to bottom when Clockwise.
+  int32_t DrawVerticalText(const WideString& Text, const TRect& R, TqvColor Color, bool Clockwise);
+  int32_t TextHeight(const WideString& Text);
+  int32_t TextWidth(const WideString& Text, int32_t Flags);
+
   // First pixel of row 0; null while the bitmap has no store.
   TqvColor* Bits = nullptr;
   int32_t Width = 0;
@@ -130,6 +184,8 @@ private:
   void ForEachTile(const TRect& DstRect, const TRect& SrcRect, TCellDraw DrawCell);
   template <class TAdjust>
   void AdjustColors(TAdjust Adjust);
+  template <class TPaint>
+  void PaintOpaque(TPaint Paint);
 };
 
 // The live bitmaps: every TqvBitmap that owns a device context, so that a device context handed to

@@ -6,6 +6,7 @@
 #include "graphics/bitmap/SimdState.h"
 #include "graphics/utils/Processor.h"
 #include "graphics/utils/Rects.h"
+#include "platform/DibSections.h"
 #include "system/Qv_winapi.h"
 
 namespace {
@@ -169,7 +170,8 @@ void* GetBitsFromDC(HDC DC, int32_t& Width, int32_t& Height, int32_t& BitCount)
   DIBSECTION section;
   if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != int(sizeof section)) return nullptr;
   Width = section.dsBmih.biWidth;
-  Height = section.dsBmih.biHeight;
+  // The section's own description reports a positive height whichever way its rows run.
+  Height = FirstRowIsTop(DC, section) ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
   BitCount = section.dsBmih.biBitCount;
   return section.dsBm.bmBits;
 }
@@ -183,7 +185,9 @@ TStretchToDCFunc ChooseStretchToDCTransparent(bool HasTransparentBlt, int Screen
 
 void SelectBitmapKernels()
 {
-  SelectBlendKernels(HasMMX() && HasSSE2() && !ScalarKernelsForced());
+  SelectBlendKernels(ScalarKernelsForced() || !HasSSE2() ? TqvBlendKernels::Scalar
+                     : HasAVX2()                         ? TqvBlendKernels::AVX2
+                                                         : TqvBlendKernels::SSE2);
   LineTransparentFunc = LineTransparent;
   MoveLongwordFunc = MoveLongword;
   FillLongwordFunc = FillLongword;

@@ -63,8 +63,9 @@ void StretchToDCReadBack(HDC DC, int32_t DstX, int32_t DstY, int32_t DstW, int32
 void StretchToDCTransparentBlt(HDC DC, int32_t DstX, int32_t DstY, int32_t DstW, int32_t DstH, TqvBitmap* Src,
                                int32_t SrcX, int32_t SrcY, int32_t SrcW, int32_t SrcH);
 
-// The DIB section selected into DC: its first pixel, and its header's width, signed height
-// (positive for bottom-up) and bit count; null and zeros when DC holds no section.
+// The DIB section selected into DC: its first pixel in memory, its width, its height (positive when
+// its rows run bottom-up, negative when they run top-down) and its bit count; null and zeros when DC
+// holds no section.
 void* GetBitsFromDC(HDC DC, int32_t& Width, int32_t& Height, int32_t& BitCount);
 
 // The pointers
@@ -89,7 +90,8 @@ inline bool EnableDibOperation = true;
 // ScreenDepth bits per pixel: TransparentBlt needs 24 bits or more to keep the key exact.
 TStretchToDCFunc ChooseStretchToDCTransparent(bool HasTransparentBlt, int ScreenDepth);
 
-// Fills the whole table: the SIMD blends when the processor has them (unless the scalar switch is
-// set), the fixed routines, and the colour-keyed device routine for this system and screen. Runs
-// after the system adapters and the utilities have started.
+// Fills the whole table: the SIMD blends when the processor has them (the AVX2 line blend where it
+// has AVX2; none of them when the scalar switch is set), the fixed routines, and the colour-keyed
+// device routine for this system and screen. Runs after the system adapters and the utilities have
+// started.
 void SelectBitmapKernels();

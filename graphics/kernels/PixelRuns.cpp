@@ -122,10 +122,12 @@ void ClearAlpha(TqvColor* Dst, int32_t Count, TqvColor Color)
       Dst[i] = rgb;
 }
 
-void SelectBlendKernels(bool UseSimd)
+void SelectBlendKernels(TqvBlendKernels Kernels)
 {
-  PixelAlphaBlendFunc = UseSimd ? PixelAlphaBlendMMX : PixelAlphaBlend;
-  LineAlphaBlendFunc = UseSimd ? LineAlphaBlendMMX : LineAlphaBlend;
+  PixelAlphaBlendFunc = Kernels == TqvBlendKernels::Scalar ? PixelAlphaBlend : PixelAlphaBlendMMX;
+  LineAlphaBlendFunc = Kernels == TqvBlendKernels::Scalar ? LineAlphaBlend
+                       : Kernels == TqvBlendKernels::SSE2 ? LineAlphaBlendMMX
+                                                          : LineAlphaBlendAVX2;
 }
 
 bool ScalarKernelsForced()

@@ -34,6 +34,9 @@ void ClearAlpha(TqvColor* Dst, int32_t Count, TqvColor Color);
 // SIMD blends (SSE2, PixelRunsSse2.cpp): only for a processor that has SSE2.
 TqvColor PixelAlphaBlendMMX(TqvColor Fg, TqvColor Bg);
 void LineAlphaBlendMMX(const TqvColor* Src, TqvColor* Dst, int32_t Count);
+// The same line blend, eight pixels at a time (AVX2, PixelRunsAvx2.cpp): only for a processor and
+// system with AVX2. Its results are LineAlphaBlendMMX's.
+void LineAlphaBlendAVX2(const TqvColor* Src, TqvColor* Dst, int32_t Count);
 
 // The kernel table's run routines
 inline TPixelAlphaBlendFunc PixelAlphaBlendFunc = PixelAlphaBlend;
@@ -46,9 +49,13 @@ inline TFillAlphaFunc FillAlphaFunc = FillAlpha;
 inline TFillAlphaRectFunc FillAlphaRectFunc = FillAlphaRect;
 inline TClearAlphaFunc ClearAlphaFunc = ClearAlpha;
 
-// Installs the SIMD blend pair into PixelAlphaBlendFunc and LineAlphaBlendFunc, or the scalar pair.
-// The caller decides from the processor's features and ScalarKernelsForced.
-void SelectBlendKernels(bool UseSimd);
+// The blends a processor can run: the scalar pair, the SSE2 pair, or the SSE2 pixel blend with the
+// AVX2 line blend.
+enum class TqvBlendKernels { Scalar, SSE2, AVX2 };
+
+// Installs that choice into PixelAlphaBlendFunc and LineAlphaBlendFunc. The caller decides from the
+// processor's features and ScalarKernelsForced.
+void SelectBlendKernels(TqvBlendKernels Kernels);
 
 // True when the environment variable QV_SCALAR_KERNELS is set to anything but "" or "0": the
 // scalar routines are then to be used whatever the processor offers.

@@ -8,6 +8,11 @@ namespace {
 
 constexpr uint32_t FeatureMMX = 1u << 23;
 constexpr uint32_t FeatureSSE2 = 1u << 26;
+constexpr uint32_t Feature2OsXsave = 1u << 27;
+constexpr uint32_t Feature2AVX = 1u << 28;
+constexpr uint32_t ExtendedFeatureAVX2 = 1u << 5;
+// XCR0: the system saves the SSE (bit 1) and the upper AVX (bit 2) register state.
+constexpr uint32_t XcrYmmState = 0x6;
 
 // Set at start-up from HasMMX.
 bool MMXFlag = false;
@@ -28,6 +33,14 @@ TCpuIdentification IdentifyProcessor()
   if (maxLeaf >= 1 && __get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
     cpu.Signature = eax;
     cpu.Features = edx;
+    cpu.Features2 = ecx;
+  }
+  if (maxLeaf >= 7 && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) cpu.ExtendedFeatures = ebx;
+  // The register-state query exists only where the system has turned it on.
+  if (cpu.Features2 & Feature2OsXsave) {
+    uint32_t xcrLow = 0, xcrHigh = 0;
+    __asm__ __volatile__("xgetbv" : "=a"(xcrLow), "=d"(xcrHigh) : "c"(0));
+    cpu.OsSavesYmm = (xcrLow & XcrYmmState) == XcrYmmState;
   }
   return cpu;
 }
@@ -42,8 +55,15 @@ bool SupportsSSE2(const TCpuIdentification& cpu)
   return SupportsMMX(cpu) && (cpu.Features & FeatureSSE2) != 0;
 }
 
+bool SupportsAVX2(const TCpuIdentification& cpu)
+{
+  return SupportsSSE2(cpu) && (cpu.Features2 & (Feature2OsXsave | Feature2AVX)) == (Feature2OsXsave | Feature2AVX) &&
+         cpu.OsSavesYmm && (cpu.ExtendedFeatures & ExtendedFeatureAVX2) != 0;
+}
+
 bool HasMMX() { return SupportsMMX(IdentifyProcessor()); }
 bool HasSSE2() { return SupportsSSE2(IdentifyProcessor()); }
+bool HasAVX2() { return SupportsAVX2(IdentifyProcessor()); }
 
 void EMMS()
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/kernels/PixelRuns.h"
+#include "graphics/utils/Processor.h"
 
 namespace {
 
@@ -84,6 +85,22 @@ private:
   std::mt19937 FRandom;
 };
 
+// The SIMD line blends this processor can run: SSE2, and AVX2 where it has it. They share the lane
+// formula.
+std::vector<TLineFunc> SimdLineBlends()
+{
+  std::vector<TLineFunc> blends = {LineAlphaBlendMMX};
+  if (HasAVX2()) blends.push_back(LineAlphaBlendAVX2);
+  return blends;
+}
+
+std::vector<TLineFunc> LineBlends()
+{
+  std::vector<TLineFunc> blends = SimdLineBlends();
+  blends.insert(blends.begin(), LineAlphaBlend);
+  return blends;
+}
+
 struct TBlendExample {
   TqvColor fg, bg, scalar, simd;
 };
@@ -101,16 +118,16 @@ TEST(PixelRuns, BlendWorkedExamplesInBothForms)
   for (const TBlendExample& e : BlendExamples) {
     EXPECT_EQ(e.scalar, PixelAlphaBlend(e.fg, e.bg));
     EXPECT_EQ(e.simd, PixelAlphaBlendMMX(e.fg, e.bg));
-    for (TLineFunc line : {LineAlphaBlend, LineAlphaBlendMMX}) {
-      // Both alone (the tail of the SIMD loop) and inside a group of four.
+    for (TLineFunc line : LineBlends()) {
+      // Both alone (the tail of the SIMD loops) and inside a run the widest loop takes.
       TqvColor one = e.bg;
       line(&e.fg, &one, 1);
-      const TqvColor src[4] = {e.fg, e.fg, e.fg, e.fg};
-      TqvColor four[4] = {e.bg, e.bg, e.bg, e.bg};
-      line(src, four, 4);
+      const std::vector<TqvColor> src(16, e.fg);
+      std::vector<TqvColor> run(16, e.bg);
+      line(src.data(), run.data(), 16);
       const TqvColor expected = line == LineAlphaBlend ? e.scalar : e.simd;
       EXPECT_EQ(expected, one);
-      EXPECT_EQ(expected, four[3]);
+      EXPECT_EQ(std::vector<TqvColor>(16, expected), run);
     }
   }
 }
@@ -118,7 +135,7 @@ TEST(PixelRuns, BlendWorkedExamplesInBothForms)
 TEST(PixelRuns, LineBlendsLeaveUnderAlphaZeroAndCopyAlpha255)
 {
   const TqvColor src[6] = {0x00FFFFFF, 0xFF123456, 0x00000000, 0xFF000000, 0x80FFFFFF, 0x00ABCDEF};
-  for (TLineFunc line : {LineAlphaBlend, LineAlphaBlendMMX}) {
+  for (TLineFunc line : LineBlends()) {
     TqvColor dst[6] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x00000000, 0x7F7F007F};
     line(src, dst, 6);
     EXPECT_EQ(0x11223344u, dst[0]);
@@ -152,7 +169,8 @@ TEST(PixelRuns, LineBlendsMatchTheirReferencesOverRandomRuns)
     TLineFunc line;
     TqvColor (*reference)(TqvColor, TqvColor);
   };
-  const Form forms[] = {{LineAlphaBlend, ScalarReference}, {LineAlphaBlendMMX, LineLaneReference}};
+  std::vector<Form> forms = {{LineAlphaBlend, ScalarReference}};
+  for (TLineFunc line : SimdLineBlends()) forms.push_back({line, LineLaneReference});
 
   TPixelSource pixels(77);
   for (const Form& form : forms) {
@@ -176,6 +194,24 @@ TEST(PixelRuns, LineBlendsMatchTheirReferencesOverRandomRuns)
   }
 }
 
+// The AVX2 routine against the SSE2 one on long runs from every alignment: the same pixels.
+TEST(PixelRuns, TheAvx2LineBlendGivesTheSse2Results)
+{
+  if (!HasAVX2()) GTEST_SKIP() << "this processor has no AVX2";
+  TPixelSource pixels(2024);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int32_t count = int32_t(pixels.Below(400));
+    const size_t srcStart = pixels.Below(8);
+    const size_t dstStart = pixels.Below(8);
+    const std::vector<TqvColor> src = pixels.Run(srcStart + size_t(count));
+    std::vector<TqvColor> bySse2 = pixels.Run(dstStart + size_t(count) + 8);
+    std::vector<TqvColor> byAvx2 = bySse2;
+    LineAlphaBlendMMX(src.data() + srcStart, bySse2.data() + dstStart, count);
+    LineAlphaBlendAVX2(src.data() + srcStart, byAvx2.data() + dstStart, count);
+    ASSERT_EQ(bySse2, byAvx2) << "count " << count << " trial " << trial;
+  }
+}
+
 // A blit of an image onto itself, a few pixels to the right, runs left to right: each pixel is
 // blended over what the pass has already written.
 TEST(PixelRuns, OverlappingLineBlendsRunLeftToRight)
@@ -185,10 +221,11 @@ TEST(PixelRuns, OverlappingLineBlendsRunLeftToRight)
     TqvColor (*reference)(TqvColor, TqvColor);
   };
   TPixelSource pixels(5);
-  for (const Form& form :
-       {Form{LineAlphaBlend, ScalarReference}, Form{LineAlphaBlendMMX, LineLaneReference}}) {
-    for (size_t ahead : {1u, 3u, 4u, 7u, 9u}) {
-      std::vector<TqvColor> buffer = pixels.Run(40);
+  std::vector<Form> forms = {{LineAlphaBlend, ScalarReference}};
+  for (TLineFunc line : SimdLineBlends()) forms.push_back({line, LineLaneReference});
+  for (const Form& form : forms) {
+    for (size_t ahead : {1u, 3u, 4u, 7u, 9u, 17u}) {
+      std::vector<TqvColor> buffer = pixels.Run(48);
       std::vector<TqvColor> expected = buffer;
       for (size_t k = 0; k < 30; ++k)
         expected[k + ahead] = form.reference(expected[k], expected[k + ahead]);
@@ -203,8 +240,8 @@ TEST(PixelRuns, NonPositiveCountsDoNothing)
   const TqvColor src[2] = {0xFF000001, 0xFF000002};
   TqvColor dst[2] = {7, 7};
   for (int32_t count : {0, -1}) {
-    for (TLineFunc line : {LineAlphaBlend, LineAlphaBlendMMX, LineTransparent, MoveLongword})
-      line(src, dst, count);
+    for (TLineFunc line : LineBlends()) line(src, dst, count);
+    for (TLineFunc line : {LineTransparent, MoveLongword}) line(src, dst, count);
     FillLongword(dst, count, 9);
     FillAlpha(dst, count, 9);
     ClearAlpha(dst, count, 7);
@@ -301,12 +338,18 @@ TEST(PixelRuns, SelectionInstallsTheBlendPairAndTheSwitchForcesScalar)
   const char* found = std::getenv("QV_SCALAR_KERNELS");
   const std::string restore = std::string("QV_SCALAR_KERNELS=") + (found ? found : "");
 
-  SelectBlendKernels(true);
-  EXPECT_EQ(PixelAlphaBlendMMX, PixelAlphaBlendFunc);
-  EXPECT_EQ(LineAlphaBlendMMX, LineAlphaBlendFunc);
-  SelectBlendKernels(false);
-  EXPECT_EQ(PixelAlphaBlend, PixelAlphaBlendFunc);
-  EXPECT_EQ(LineAlphaBlend, LineAlphaBlendFunc);
+  struct Choice {
+    TqvBlendKernels Kernels;
+    TPixelAlphaBlendFunc Pixel;
+    TLineFunc Line;
+  };
+  for (const Choice& c : {Choice{TqvBlendKernels::SSE2, PixelAlphaBlendMMX, LineAlphaBlendMMX},
+                          Choice{TqvBlendKernels::AVX2, PixelAlphaBlendMMX, LineAlphaBlendAVX2},
+                          Choice{TqvBlendKernels::Scalar, PixelAlphaBlend, LineAlphaBlend}}) {
+    SelectBlendKernels(c.Kernels);
+    EXPECT_EQ(c.Pixel, PixelAlphaBlendFunc);
+    EXPECT_EQ(c.Line, LineAlphaBlendFunc);
+  }
 
   struct Case {
     const char* setting;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/Clipbrd.h"
+#include "platform/DibSections.h"
 #include "platform/Graphics.h"
 #include "platform/Lists.h"
 #include "platform/Screen.h"
@@ -119,6 +121,86 @@ TEST(PlatformBitmap, TopDownFilesAndDamagedFiles)
   }
 }
 
+// A section two pixels wide whose rows run top-down or bottom-up in memory; the first byte of the
+// row that shows picture row y is y + 1.
+HBITMAP NumberedSection(int Height, bool TopDown, int BitCount = 32)
+{
+  struct {
+    BITMAPINFOHEADER Header;
+    RGBQUAD Colors[256];
+  } info{};
+  info.Header.biSize = sizeof(BITMAPINFOHEADER);
+  info.Header.biWidth = 2;
+  info.Header.biHeight = TopDown ? -Height : Height;
+  info.Header.biPlanes = 1;
+  info.Header.biBitCount = WORD(BitCount);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  const size_t stride = size_t((2 * BitCount + 31) / 32 * 4);
+  for (int y = 0; y < Height; ++y)
+    static_cast<uint8_t*>(bits)[size_t(TopDown ? y : Height - 1 - y) * stride] = uint8_t(y + 1);
+  return section;
+}
+
+TEST(PlatformBitmap, ScanLinesAndCopiesFollowTheRowOrderOfAForeignSection)
+{
+  for (bool topDown : {true, false}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    TBitmap bitmap;
+    bitmap.SetHandle(NumberedSection(3, topDown));
+    TBitmap copy;
+    copy.Assign(&bitmap);
+    for (int y = 0; y < 3; ++y) {
+      EXPECT_EQ(uint32_t(y + 1), PixelAt(bitmap, 0, y)) << y;
+      EXPECT_EQ(uint32_t(y + 1), PixelAt(copy, 0, y)) << y;
+      EXPECT_EQ(RGB(0, 0, y + 1), GetPixel(copy.GetCanvas()->GetHandle(), 0, y)) << y;
+    }
+  }
+}
+
+// Whatever the context's mapping, mirroring and clipping, and whatever the depth; the context keeps
+// its state and the pixels stay as they were.
+TEST(PlatformDibSections, TheRowOrderIsFoundByLookingAndDisturbsNothing)
+{
+  struct State {
+    const char* What;
+    void (*Apply)(HDC);
+  };
+  const State states[] = {
+      {"plain", [](HDC) {}},
+      {"window origin", [](HDC dc) { SetWindowOrgEx(dc, 5, 7, nullptr); }},
+      {"clipped away from (0, 0)", [](HDC dc) { IntersectClipRect(dc, 1, 1, 2, 2); }},
+      {"mirrored", [](HDC dc) { SetLayout(dc, LAYOUT_RTL); }},
+  };
+  for (int bitCount : {8, 32}) {
+    for (bool topDown : {true, false}) {
+      for (const State& state : states) {
+        SCOPED_TRACE(testing::Message() << bitCount << " bits, " << (topDown ? "top-down, " : "bottom-up, ")
+                                        << state.What);
+        HBITMAP section = NumberedSection(4, topDown, bitCount);
+        DIBSECTION description;
+        ASSERT_EQ(int(sizeof description), GetObjectA(section, sizeof description, &description));
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, section);
+        state.Apply(dc);
+        const auto* bits = static_cast<const uint8_t*>(description.dsBm.bmBits);
+        const std::vector<uint8_t> before(bits, bits + description.dsBm.bmWidthBytes * 4);
+        POINT origin{};
+
+        EXPECT_EQ(topDown, FirstRowIsTop(dc, description));
+        EXPECT_EQ(before, std::vector<uint8_t>(bits, bits + description.dsBm.bmWidthBytes * 4));
+        GetWindowOrgEx(dc, &origin);
+        EXPECT_EQ(std::string(state.What) == "window origin" ? 5 : 0, origin.x);
+        EXPECT_EQ(std::string(state.What) == "mirrored" ? DWORD(LAYOUT_RTL) : 0u, GetLayout(dc));
+
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(section);
+      }
+    }
+  }
+}
+
 TEST(PlatformBitmap, AssignCopiesPixelsAndPalette)
 {
   TBitmap source;
@@ -172,6 +254,133 @@ TEST(PlatformCanvas, FiguresUseThePenAndBrushAndLeaveTheContextAsFound)
   EXPECT_EQ(RGB(9, 9, 9), GetPixel(dc, 1, 5));
   EXPECT_EQ(RGB(9, 9, 9), GetPixel(dc, 5, 5));
   EXPECT_EQ(RGB(0, 0, 200), GetPixel(dc, 2, 2));
+}
+
+TEST(PlatformCanvas, LinesFiguresAndTheStylesOfPensAndBrushes)
+{
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(12, 12);
+  TCanvas* canvas = bitmap.GetCanvas();
+  const HDC dc = canvas->GetHandle();
+  const COLORREF white = RGB(255, 255, 255);
+  PatBlt(dc, 0, 0, 12, 12, WHITENESS);
+
+  // A line stops one pixel short of its end, which becomes the pen position.
+  canvas->GetPen()->SetColor(RGB(200, 0, 0));
+  canvas->MoveTo(0, 0);
+  canvas->LineTo(4, 0);
+  canvas->LineTo(4, 3);
+  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 3, 0));
+  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 4, 2));
+  EXPECT_EQ(white, GetPixel(dc, 4, 3));
+
+  // A clear pen and a clear brush draw nothing; a clear pen leaves the fill.
+  canvas->GetPen()->SetStyle(psClear);
+  canvas->GetBrush()->SetStyle(bsClear);
+  canvas->Rectangle(0, 4, 12, 12);
+  canvas->Ellipse(0, 4, 12, 12);
+  EXPECT_EQ(white, GetPixel(dc, 0, 4));
+  EXPECT_EQ(white, GetPixel(dc, 6, 8));
+  canvas->GetBrush()->SetStyle(bsSolid);
+  canvas->GetBrush()->SetColor(RGB(0, 0, 200));
+  canvas->RoundRect(0, 4, 12, 12, 4, 4);
+  EXPECT_EQ(RGB(0, 0, 200), GetPixel(dc, 1, 5));
+  EXPECT_EQ(white, GetPixel(dc, 0, 4));  // cut off by the rounded corner
+
+  canvas->GetPen()->SetStyle(psSolid);
+  canvas->GetBrush()->SetColor(RGB(0, 200, 0));
+  const TPoint triangle[] = {{6, 4}, {11, 11}, {1, 11}};
+  canvas->Polygon(triangle);
+  EXPECT_EQ(RGB(0, 200, 0), GetPixel(dc, 6, 9));
+  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 6, 4));
+
+  // A hatched brush paints some pixels in its colour and leaves the rest.
+  PatBlt(dc, 0, 0, 12, 12, WHITENESS);
+  canvas->GetBrush()->SetStyle(bsCross);
+  canvas->FillRect(Rect(0, 0, 12, 12));
+  int hatched = 0;
+  for (int x = 0; x < 12; ++x) hatched += GetPixel(dc, x, 5) == RGB(0, 200, 0);
+  EXPECT_GT(hatched, 0);
+  EXPECT_LT(hatched, 12);
+
+  // A pattern takes the place of the style until it is dropped.
+  canvas->GetBrush()->SetStyle(bsSolid);
+  TBitmap pattern;
+  pattern.SetSize(8, 8);
+  PatBlt(pattern.GetCanvas()->GetHandle(), 0, 0, 8, 8, WHITENESS);
+  SetPixelV(pattern.GetCanvas()->GetHandle(), 1, 0, RGB(9, 9, 9));
+  canvas->GetBrush()->SetBitmap(&pattern);
+  canvas->FillRect(Rect(0, 0, 12, 12));
+  EXPECT_EQ(RGB(9, 9, 9), GetPixel(dc, 1, 0));
+  EXPECT_EQ(RGB(9, 9, 9), GetPixel(dc, 9, 8));
+  EXPECT_EQ(white, GetPixel(dc, 2, 0));
+  canvas->GetBrush()->SetBitmap(nullptr);
+  canvas->FillRect(Rect(0, 0, 12, 12));
+  EXPECT_EQ(RGB(0, 200, 0), GetPixel(dc, 0, 0));
+
+  // The focus outline is dotted and inverts: drawn twice, it is gone.
+  PatBlt(dc, 0, 0, 12, 12, WHITENESS);
+  auto dotsOnTop = [dc, white] {
+    int dots = 0;
+    for (int x = 2; x < 10; ++x) dots += GetPixel(dc, x, 2) != white;
+    return dots;
+  };
+  canvas->DrawFocusRect(Rect(2, 2, 10, 10));
+  EXPECT_EQ(4, dotsOnTop());
+  EXPECT_EQ(white, GetPixel(dc, 5, 5));
+  canvas->DrawFocusRect(Rect(2, 2, 10, 10));
+  EXPECT_EQ(0, dotsOnTop());
+}
+
+TEST(PlatformIcon, OwnsItsHandleUntilItGivesItUp)
+{
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmMask = CreateBitmap(16, 16, 1, 1, nullptr);
+  info.hbmColor = CreateBitmap(16, 16, 1, 32, nullptr);
+  auto make = [&info] { return CreateIconIndirect(&info); };
+  ICONINFO probe{};
+  auto alive = [&probe](HICON icon) {
+    const bool found = GetIconInfo(icon, &probe) != 0;
+    if (found) {
+      DeleteObject(probe.hbmMask);
+      DeleteObject(probe.hbmColor);
+    }
+    return found;
+  };
+
+  const HICON kept = make();
+  HICON freed = make();
+  {
+    TIcon icon;
+    EXPECT_TRUE(icon.Empty());
+    icon.SetHandle(freed);
+    EXPECT_EQ(freed, icon.GetHandle());
+    icon.SetHandle(kept);
+    EXPECT_FALSE(alive(freed));
+    EXPECT_EQ(kept, icon.ReleaseHandle());
+    EXPECT_TRUE(icon.Empty());
+    freed = make();
+    icon.SetHandle(freed);
+  }
+  EXPECT_FALSE(alive(freed));
+  EXPECT_TRUE(alive(kept));
+  DestroyIcon(kept);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
+}
+
+TEST(PlatformPalette, TheSystemPaletteHoldsTheSixteenStandardColours)
+{
+  HPALETTE palette = CreateSystemPalette16();
+  PALETTEENTRY entries[16]{};
+  ASSERT_EQ(16u, GetPaletteEntries(palette, 0, 16, entries));
+  EXPECT_EQ(0, entries[0].peRed + entries[0].peGreen + entries[0].peBlue);
+  EXPECT_EQ(255, entries[9].peRed);
+  EXPECT_EQ(0, entries[9].peGreen);
+  EXPECT_EQ(255 * 3, entries[15].peRed + entries[15].peGreen + entries[15].peBlue);
+  DeleteObject(palette);
 }
 
 TEST(PlatformPicture, HoldsCopiesOfGraphics)

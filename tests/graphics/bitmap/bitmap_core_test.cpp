@@ -131,9 +131,9 @@ TEST(BitmapStore, CreatingResizingAndDestroyingReleasesEverySystemObject)
     copy.Draw(platform.GetCanvas(), 0, 0);
   };
   cycle();  // the first round may create lasting system caches
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const int before = LiveGdiObjects();
   for (int i = 0; i < 20; ++i) cycle();
-  EXPECT_EQ(before, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  EXPECT_EQ(before, LiveGdiObjects());
 }
 
 // Scans and pixels
@@ -225,12 +225,22 @@ TEST(BitmapPixels, ColourAdjustmentsSkipTransparentPixelsAndKeepAlpha)
   EXPECT_EQ(0xC0000000u, bitmap.Bits[1] & 0xFF000000);
 }
 
-TEST(BitmapPixels, FlipHorzTurnsTheRowsAround)
+// The rows move through the kernel table, so a replaced copy routine does the work.
+TEST(BitmapPixels, FlipHorzTurnsTheRowsAroundThroughTheCopyRoutine)
 {
+  static int moves;
+  moves = 0;
+  const TLineFunc saved = MoveLongwordFunc;
+  MoveLongwordFunc = [](const TqvColor* Src, TqvColor* Dst, int32_t Count) {
+    ++moves;
+    MoveLongword(Src, Dst, Count);
+  };
   TqvBitmap bitmap;
-  Fill(bitmap, 1, 5, {1, 2, 3, 4, 5});
+  Fill(bitmap, 2, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   bitmap.FlipHorz();
-  EXPECT_EQ((std::vector<TqvColor>{5, 4, 3, 2, 1}), PixelsOf(bitmap));
+  MoveLongwordFunc = saved;
+  EXPECT_EQ((std::vector<TqvColor>{9, 10, 7, 8, 5, 6, 3, 4, 1, 2}), PixelsOf(bitmap));
+  EXPECT_EQ(2 * 3, moves);
 }
 
 // The stream record
@@ -564,7 +574,8 @@ TEST(PlatformBitmapResource, LoadsByNameAndNumber)
 
 namespace {
 
-// Start-up reads the switch: it installs the scalar blends where this processor would get SSE2.
+// Start-up reads the switch: it installs the scalar blends where this processor would get SSE2 (and
+// AVX2 where it has it).
 TEST(BitmapLibrary, TheScalarSwitchForcesTheScalarBlendsAtStartUp)
 {
   ASSERT_TRUE(HasSSE2());
@@ -575,8 +586,9 @@ TEST(BitmapLibrary, TheScalarSwitchForcesTheScalarBlendsAtStartUp)
     TPixelAlphaBlendFunc Pixel;
     TLineFunc Line;
   };
+  const TLineFunc simdLine = HasAVX2() ? LineAlphaBlendAVX2 : LineAlphaBlendMMX;
   for (const Case& c : {Case{"QV_SCALAR_KERNELS=1", PixelAlphaBlend, LineAlphaBlend},
-                        Case{"QV_SCALAR_KERNELS=", PixelAlphaBlendMMX, LineAlphaBlendMMX}}) {
+                        Case{"QV_SCALAR_KERNELS=", PixelAlphaBlendMMX, simdLine}}) {
     _putenv(c.Setting);
     QvLibraryFinalize();
     QvLibraryInitialize();

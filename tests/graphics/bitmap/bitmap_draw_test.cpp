@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphics/Qv_bitmap.h"
+#include "graphics/utils/Processor.h"
 #include "graphics/utils/Rects.h"
 #include "platform/Graphics.h"
 #include "system/Qv_winapi.h"
@@ -21,8 +22,9 @@ TEST(BitmapBlend, WorkedExamplesInScalarAndSimdForm)
     TLineFunc Line;
     TqvColor OverBlue, OverNothing;
   };
-  const Case forms[] = {{PixelAlphaBlend, LineAlphaBlend, 0xFF7F007E, 0xFF7F0000},
-                        {PixelAlphaBlendMMX, LineAlphaBlendMMX, 0xBF7F007F, 0x407F0000}};
+  std::vector<Case> forms = {{PixelAlphaBlend, LineAlphaBlend, 0xFF7F007E, 0xFF7F0000},
+                             {PixelAlphaBlendMMX, LineAlphaBlendMMX, 0xBF7F007F, 0x407F0000}};
+  if (HasAVX2()) forms.push_back({PixelAlphaBlendMMX, LineAlphaBlendAVX2, 0xBF7F007F, 0x407F0000});
   const TPixelAlphaBlendFunc savedPixel = PixelAlphaBlendFunc;
   const TLineFunc savedLine = LineAlphaBlendFunc;
   for (const Case& form : forms) {
@@ -246,14 +248,17 @@ TEST(BitmapDrawDC, ColourKeyedDeviceRoutineFollowsTheSystem)
 
 // Into a foreign DIB section
 
-TEST(BitmapDrawDib, GetBitsFromDCFindsOnlySections)
+// The height's sign tells the row order, which the system's description of a section does not.
+TEST(BitmapDrawDib, GetBitsFromDCFindsOnlySectionsAndTheirRowOrder)
 {
-  TForeignDib dib(5, 3);
   int32_t width, height, bitCount;
-  EXPECT_EQ(dib.Bits, GetBitsFromDC(dib.DC, width, height, bitCount));
-  EXPECT_EQ(5, width);
-  EXPECT_EQ(3, height);
-  EXPECT_EQ(32, bitCount);
+  for (bool topDown : {false, true}) {
+    TForeignDib dib(5, 3, topDown);
+    EXPECT_EQ(dib.Bits, GetBitsFromDC(dib.DC, width, height, bitCount));
+    EXPECT_EQ(5, width);
+    EXPECT_EQ(topDown ? -3 : 3, height);
+    EXPECT_EQ(32, bitCount);
+  }
 
   HDC plain = CreateCompatibleDC(nullptr);
   EXPECT_EQ(nullptr, GetBitsFromDC(plain, width, height, bitCount));
@@ -321,6 +326,23 @@ TEST(BitmapTile, EveryKindOfTargetShowsTheSamePattern)
       EXPECT_EQ(expected(x, y), dib.At(x, y)) << x << "," << y;  // written straight into memory
       EXPECT_EQ(expected(x, y) & 0xFFFFFF, throughDevice.At(x, y) & 0xFFFFFF) << x << "," << y;
     }
+  }
+}
+
+// One tile in the top half of a 4 x 4 section, whichever way its rows run in memory.
+TEST(BitmapTile, ASectionOfEitherRowOrderGetsTheTileTheRightWayUp)
+{
+  TqvBitmap tile;
+  FillNumbered(tile, 2, 2);
+  for (bool topDown : {false, true}) {
+    TForeignDib dib(4, 4, topDown);
+    std::fill_n(dib.Bits, 16, 0);
+    tile.Tile(dib.DC, Rect(0, 0, 2, 2), Rect(0, 0, 2, 2));
+    GdiFlush();
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(x < 2 && y < 2 ? TqvColor(1 + y * 2 + x) : 0u, dib.At(x, y) & 0xFFFFFF)
+            << (topDown ? "top-down " : "bottom-up ") << x << "," << y;
   }
 }
 

@@ -5,6 +5,17 @@
 
 #include "graphics/Qv_bitmap.h"
 
+// The GDI objects this process holds. Not every system keeps the count that GetGuiResources reports
+// (it answers 0 then), so every handle value is asked about instead: a handle without its
+// generation bits names its slot.
+inline int LiveGdiObjects()
+{
+  if (const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(reported);
+  int count = 0;
+  for (uintptr_t slot = 0; slot < 0x10000; ++slot) count += GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0;
+  return count;
+}
+
 // A bitmap of Width x Height whose pixels are Pixels, rows top first.
 inline void Fill(TqvBitmap& Bitmap, int Width, int Height, const std::vector<TqvColor>& Pixels)
 {
@@ -29,15 +40,16 @@ inline std::vector<TqvColor> Row(const TqvBitmap& Bitmap, int Y)
   return {Bitmap.GetScanLine(Y), Bitmap.GetScanLine(Y) + Bitmap.Width};
 }
 
-// A device-independent section of 32 bits, bottom-up, selected into its own memory context.
+// A device-independent section of 32 bits, bottom-up unless asked for top-down, selected into its
+// own memory context.
 class TForeignDib {
 public:
-  TForeignDib(int Width, int Height) : Width(Width), Height(Height)
+  TForeignDib(int Width, int Height, bool TopDown = false) : Width(Width), Height(Height), TopDown(TopDown)
   {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = Height;
+    info.bmiHeader.biHeight = TopDown ? -Height : Height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
@@ -55,11 +67,12 @@ public:
   TForeignDib(const TForeignDib&) = delete;
   TForeignDib& operator=(const TForeignDib&) = delete;
 
-  // Picture row Y (0 is the top) lies Height - 1 - Y rows into memory.
-  TqvColor At(int X, int Y) const { return Bits[(Height - 1 - Y) * Width + X]; }
+  // Picture row Y (0 is the top) lies Height - 1 - Y rows into memory, or Y rows for a top-down one.
+  TqvColor At(int X, int Y) const { return Bits[(TopDown ? Y : Height - 1 - Y) * Width + X]; }
 
   int Width;
   int Height;
+  bool TopDown;
   HBITMAP Section;
   TqvColor* Bits;
   HDC DC;

@@ -25,6 +25,28 @@ TEST(Processor, FeaturesFollowFromTheIdentification)
   }
 }
 
+// AVX2 needs the processor's AVX and AVX2 bits and the system saving the 256-bit registers.
+TEST(Processor, AVX2NeedsTheSystemToo)
+{
+  constexpr uint32_t base = (1u << 23) | (1u << 26);
+  constexpr uint32_t osxsaveAvx = (1u << 27) | (1u << 28);
+  constexpr uint32_t avx2 = 1u << 5;
+  struct Case {
+    const char* Name;
+    TCpuIdentification Cpu;
+    bool AVX2;
+  };
+  const Case cases[] = {
+    {"everything", {true, 0x06F6, base, osxsaveAvx, avx2, true}, true},
+    {"registers not saved by the system", {true, 0x06F6, base, osxsaveAvx, avx2, false}, false},
+    {"no AVX bit", {true, 0x06F6, base, 1u << 27, avx2, true}, false},
+    {"no AVX2 bit", {true, 0x06F6, base, osxsaveAvx, 0, true}, false},
+    {"no SSE2", {true, 0x06F6, 1u << 23, osxsaveAvx, avx2, true}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.AVX2, SupportsAVX2(c.Cpu)) << c.Name;
+  EXPECT_EQ(SupportsAVX2(IdentifyProcessor()), HasAVX2());
+}
+
 TEST(Processor, ThisProcessorHasMMXAndSSE2)
 {
   EXPECT_TRUE(HasMMX());
