@@ -3,6 +3,8 @@
 // by path, and the resources a player uses.
 #include "tests/flash_player/PlayerFixture.h"
 
+#include "tests/common/ObjectCounts.h"
+
 namespace flash_player_test {
 namespace {
 
@@ -115,19 +117,19 @@ TEST_F(PlayerTest, AnUnavailablePlayerIgnoresEveryGuardedWrapper)
 
 TEST_F(PlayerTest, PlayersComeAndGoWithoutLeakingObjectsOrReferences)
 {
-  const HANDLE process = GetCurrentProcess();
   // The first player makes what lives as long as the process (window classes, the screen).
   delete NewPlayer();
-  const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
-  const DWORD user = GetGuiResources(process, GR_USEROBJECTS);
+  Application()->ProcessMessages();
+  const int gdi = LiveGdiObjects();
+  const int windows = LiveWindows();
   for (int i = 0; i < 200; ++i) {
     TqvFlashPlayer* player = NewPlayer();
     player->SetBounds(0, 0, 60 + i % 7, 40);
     delete player;
   }
   Application()->ProcessMessages();
-  EXPECT_EQ(gdi, GetGuiResources(process, GR_GDIOBJECTS));
-  EXPECT_EQ(user, GetGuiResources(process, GR_USEROBJECTS));
+  EXPECT_EQ(gdi, LiveGdiObjects());
+  EXPECT_EQ(windows, LiveWindows());
 }
 
 }  // namespace

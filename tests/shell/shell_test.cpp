@@ -12,6 +12,7 @@
 #include "platform/ComObj.h"
 #include "shell/Program.h"
 #include "shell/Unit1.h"
+#include "tests/common/ObjectCounts.h"
 #include "tests/control_host/support/ScriptedControl.h"
 
 namespace {
@@ -248,20 +249,22 @@ TEST_F(ShellTest, BothMoviesShowInTheWindowAndTheGameAnimates)
 
 TEST_F(ShellTest, RepaintingAThousandFramesLeavesTheObjectCountsLevel)
 {
-  const HANDLE process = GetCurrentProcess();
   IOleInPlaceSiteWindowless* site = MainForm->Flash;
-  site->InvalidateRect(nullptr, FALSE);
-  Application()->ProcessMessages();
-  const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
-  const DWORD user = GetGuiResources(process, GR_USEROBJECTS);
   const RECT part{100, 100, 200, 200};
+  // The system keeps a few device contexts of its own for windows; let it settle first.
+  for (int frame = 0; frame < 50; ++frame) site->InvalidateRect(frame % 2 ? &part : nullptr, FALSE);
+  Application()->ProcessMessages();
+  const int gdi = LiveGdiObjects();
+  const int windows = LiveWindows();
   for (int frame = 0; frame < 1000; ++frame) {
     site->InvalidateRect(frame % 2 ? &part : nullptr, FALSE);
     if (frame % 50 == 0) Application()->ProcessMessages();
   }
   Application()->ProcessMessages();
-  EXPECT_EQ(gdi, GetGuiResources(process, GR_GDIOBJECTS));
-  EXPECT_EQ(user, GetGuiResources(process, GR_USEROBJECTS));
+  // The animation goes on meanwhile: the device contexts of its own repaints come and go, a few at
+  // a time. A leak would grow with the frames.
+  EXPECT_NEAR(gdi, LiveGdiObjects(), 4);
+  EXPECT_EQ(windows, LiveWindows());
 }
 
 // Start-up that fails: a control that cannot report its status makes the form's reading fail.

@@ -4,17 +4,7 @@
 #include <vector>
 
 #include "graphics/Qv_bitmap.h"
-
-// The GDI objects this process holds. Not every system keeps the count that GetGuiResources reports
-// (it answers 0 then), so every handle value is asked about instead: a handle without its
-// generation bits names its slot.
-inline int LiveGdiObjects()
-{
-  if (const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(reported);
-  int count = 0;
-  for (uintptr_t slot = 0; slot < 0x10000; ++slot) count += GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0;
-  return count;
-}
+#include "tests/common/ObjectCounts.h"
 
 // A bitmap of Width x Height whose pixels are Pixels, rows top first.
 inline void Fill(TqvBitmap& Bitmap, int Width, int Height, const std::vector<TqvColor>& Pixels)
