@@ -256,58 +256,66 @@ bool TBitmap::RowsTopDown(const DIBSECTION& Section)
 
 void TBitmap::SetHandle(HBITMAP Handle)
 {
-  ReplaceHandle(Handle);
-  DIBSECTION section;
-  BITMAP plain;
-  if (!Handle) {
-    FWidth = FHeight = 0;
-  } else if (QuerySection(Handle, section)) {
-    FWidth = section.dsBm.bmWidth;
-    FHeight = section.dsBm.bmHeight;
-    FHandleType = bmDIB;
-    FPixelFormat = FormatOfSection(section);
-  } else if (GetObjectA(Handle, sizeof plain, &plain) == int(sizeof plain)) {
-    FWidth = plain.bmWidth;
-    FHeight = plain.bmHeight;
-    FHandleType = bmDDB;
-    FPixelFormat = pfDevice;
-  } else {
-    FHandle = nullptr;
-    FWidth = FHeight = 0;
-    throw EInvalidGraphic(SInvalidBitmap);
-  }
+  Changing([&] {
+    ReplaceHandle(Handle);
+    DIBSECTION section;
+    BITMAP plain;
+    if (!Handle) {
+      FWidth = FHeight = 0;
+    } else if (QuerySection(Handle, section)) {
+      FWidth = section.dsBm.bmWidth;
+      FHeight = section.dsBm.bmHeight;
+      FHandleType = bmDIB;
+      FPixelFormat = FormatOfSection(section);
+    } else if (GetObjectA(Handle, sizeof plain, &plain) == int(sizeof plain)) {
+      FWidth = plain.bmWidth;
+      FHeight = plain.bmHeight;
+      FHandleType = bmDDB;
+      FPixelFormat = pfDevice;
+    } else {
+      FHandle = nullptr;
+      FWidth = FHeight = 0;
+      throw EInvalidGraphic(SInvalidBitmap);
+    }
+  });
 }
 
 HBITMAP TBitmap::ReleaseHandle()
 {
-  FreeContext();
   HBITMAP handle = FHandle;
-  FHandle = nullptr;
-  FWidth = FHeight = 0;
+  Changing([&] {
+    FreeContext();
+    FHandle = nullptr;
+    FWidth = FHeight = 0;
+  });
   return handle;
 }
 
 HPALETTE TBitmap::ReleasePalette()
 {
-  FreeContext();
   HPALETTE palette = FPalette;
-  FPalette = nullptr;
+  Changing([&] {
+    FreeContext();
+    FPalette = nullptr;
+  });
   return palette;
 }
 
 void TBitmap::SetPalette(HPALETTE Palette)
 {
   if (Palette == FPalette) return;
-  FreeContext();
-  if (FPalette) DeleteObject(FPalette);
-  FPalette = Palette;
-  DIBSECTION section;
-  if (!FPalette || !FHandle || !QuerySection(FHandle, section) || section.dsBmih.biBitCount > 8) return;
-  PALETTEENTRY entries[256]{};
-  const UINT count = GetPaletteEntries(FPalette, 0, 1u << section.dsBmih.biBitCount, entries);
-  RGBQUAD colors[256]{};
-  for (UINT i = 0; i < count; ++i) colors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
-  SetDIBColorTable(ImageDC(), 0, count, colors);
+  Changing([&] {
+    FreeContext();
+    if (FPalette) DeleteObject(FPalette);
+    FPalette = Palette;
+    DIBSECTION section;
+    if (!FPalette || !FHandle || !QuerySection(FHandle, section) || section.dsBmih.biBitCount > 8) return;
+    PALETTEENTRY entries[256]{};
+    const UINT count = GetPaletteEntries(FPalette, 0, 1u << section.dsBmih.biBitCount, entries);
+    RGBQUAD colors[256]{};
+    for (UINT i = 0; i < count; ++i) colors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+    SetDIBColorTable(ImageDC(), 0, count, colors);
+  });
 }
 
 // Size and format
@@ -317,20 +325,20 @@ void TBitmap::SetSize(int Width, int Height)
   Width = std::max(Width, 0);
   Height = std::max(Height, 0);
   if (Width == FWidth && Height == FHeight) return;
-  Rebuild(Width, Height, FPixelFormat, FHandleType);
+  Changing([&] { Rebuild(Width, Height, FPixelFormat, FHandleType); });
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat Format)
 {
   if (Format == pfCustom) throw EInvalidGraphic("Invalid pixel format");
   if (Format == FPixelFormat) return;
-  Rebuild(FWidth, FHeight, Format, Format == pfDevice ? bmDDB : bmDIB);
+  Changing([&] { Rebuild(FWidth, FHeight, Format, Format == pfDevice ? bmDDB : bmDIB); });
 }
 
 void TBitmap::SetHandleType(TBitmapHandleType Type)
 {
   if (Type == FHandleType) return;
-  Rebuild(FWidth, FHeight, Type == bmDDB ? pfDevice : FPixelFormat, Type);
+  Changing([&] { Rebuild(FWidth, FHeight, Type == bmDDB ? pfDevice : FPixelFormat, Type); });
 }
 
 void TBitmap::Rebuild(int Width, int Height, TPixelFormat Format, TBitmapHandleType Type)
@@ -412,18 +420,22 @@ void* TBitmap::GetScanLine(int Row)
 
 void TBitmap::Assign(TPersistent* Source)
 {
-  if (!Source) {
+  auto* source = dynamic_cast<TBitmap*>(Source);
+  if (Source && !source) {
+    inherited::Assign(Source);
+    return;
+  }
+  if (source != this) Changing([&] { AssignBitmap(source); });
+}
+
+void TBitmap::AssignBitmap(TBitmap* source)
+{
+  if (!source) {
     ReplaceHandle(nullptr);
     FWidth = FHeight = 0;
     SetPalette(nullptr);
     return;
   }
-  auto* source = dynamic_cast<TBitmap*>(Source);
-  if (!source) {
-    inherited::Assign(Source);
-    return;
-  }
-  if (source == this) return;
 
   TNewBitmap copy;
   DIBSECTION section;
@@ -567,8 +579,10 @@ void TBitmap::LoadFromPackedDib(const uint8_t* Data, size_t Size, size_t BitsOff
       std::memcpy(static_cast<uint8_t*>(bits) + (rows - 1 - y) * stride, Data + BitsOffset + y * stride,
                   size_t(stride));
   }
-  SetPalette(nullptr);
-  SetHandle(section);
+  Changing([&] {
+    SetPalette(nullptr);
+    SetHandle(section);
+  });
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE Instance, const AnsiString& ResName)

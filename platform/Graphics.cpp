@@ -404,6 +404,12 @@ void TPicture::TakeGraphic(TGraphic* Graphic)
 {
   delete FGraphic;
   FGraphic = Graphic;
+  if (FGraphic) FGraphic->OnChange = Bind<&TPicture::GraphicChanged>(this);
+  Changed();
+}
+
+void TPicture::GraphicChanged(TObject*)
+{
   Changed();
 }
 

@@ -250,9 +250,16 @@ public:
   // A new, empty graphic of this one's class (copies are made by assigning into it).
   virtual TGraphic* CreateNew() const = 0;
 
+  // Told of every change of the image: its size, format, handle or palette, once per operation.
+  TNotifyEvent OnChange;
+
 protected:
   friend class TCanvas;
   friend class TPicture;
+  virtual void Changed()
+  {
+    if (OnChange) OnChange(this);
+  }
   // Draws the whole image stretched into R of the canvas.
   virtual void Draw(TCanvas& Canvas, const TRect& R) = 0;
   // The graphic as form data stores it inside a picture; by default its stream format.
@@ -336,8 +343,25 @@ private:
   class TBitmapCanvas;
   friend class TBitmapCanvas;
 
+  // Runs one operation that changes the image and announces the change once at its end, however
+  // many changes of its own it makes (an assignment sets a palette and a handle).
+  template <class F>
+  void Changing(F&& Body)
+  {
+    ++FChanging;
+    try {
+      Body();
+    } catch (...) {
+      --FChanging;
+      throw;
+    }
+    if (--FChanging == 0) Changed();
+  }
+
   // Replaces the image by Handle (owned from now on), or by nothing.
   void ReplaceHandle(HBITMAP Handle);
+  // Assign from another bitmap, or nothing.
+  void AssignBitmap(TBitmap* Source);
   // Whether the section's first row in memory is its top row; found once per handle.
   bool RowsTopDown(const DIBSECTION& Section);
   // A new image of the given size, format and handle type with the old pixels copied in.
@@ -355,6 +379,7 @@ private:
   TPixelFormat FPixelFormat = pfDevice;
   TBitmapHandleType FHandleType = bmDDB;
   TBitmapCanvas* FCanvas = nullptr;
+  int FChanging = 0;
   bool FRowOrderKnown = false;
   bool FTopDown = false;
 };
@@ -397,6 +422,7 @@ protected:
 
 private:
   void TakeGraphic(TGraphic* Graphic);
+  void GraphicChanged(TObject* Sender);
   void ReadData(TStream& Stream);
   void WriteData(TStream& Stream);
 

@@ -439,3 +439,38 @@ TEST(PlatformScreen, ReportsTheSystemMetrics)
 }
 
 }  // namespace
+
+namespace {
+
+class TChangeCount : public TObject {
+public:
+  int Count = 0;
+  void Changed(TObject*) { ++Count; }
+};
+
+TEST(PlatformPicture, ChangesOfItsBitmapInPlaceAreAnnouncedOncePerOperation)
+{
+  TPicture picture;
+  TChangeCount changes;
+  picture.OnChange = Bind<&TChangeCount::Changed>(&changes);
+  TBitmap* bitmap = picture.GetBitmap();
+  EXPECT_EQ(1, changes.Count);
+  bitmap->SetSize(4, 3);
+  bitmap->SetSize(4, 3);
+  EXPECT_EQ(2, changes.Count);
+  bitmap->SetPixelFormat(pf32bit);
+  EXPECT_EQ(3, changes.Count);
+  // An assignment sets a palette and a handle: one change.
+  TBitmap other;
+  other.SetPixelFormat(pf8bit);
+  other.SetSize(2, 2);
+  bitmap->Assign(&other);
+  EXPECT_EQ(4, changes.Count);
+  EXPECT_EQ(2, picture.GetWidth());
+  // A graphic the picture let go of is no longer heard.
+  TBitmap replacement;
+  picture.SetGraphic(&replacement);
+  EXPECT_EQ(5, changes.Count);
+}
+
+}  // namespace

@@ -221,10 +221,14 @@ TEST_F(AutomationTest, AWrittenPictureIsSentAndLaterChangesWriteTheMatchingPrope
   Host->GetTPictureProp(idPicture)->SetGraphic(&bitmap);
   EXPECT_THAT(Writes(), ElementsAre(idPicture, idPicture));
   EXPECT_EQ((std::pair<LONG, LONG>(7, 1)), PictureSize(Held(idPicture)));
+  // So does a change of its bitmap in place.
+  Host->GetTPictureProp(idPicture)->GetBitmap()->SetSize(3, 2);
+  EXPECT_THAT(Writes(), ElementsAre(idPicture, idPicture, idPicture));
+  EXPECT_EQ((std::pair<LONG, LONG>(3, 2)), PictureSize(Held(idPicture)));
   // A picture not bound yet writes nothing when it changes.
   Control().Script.Properties[idPicture2] = TVariant();
   Host->GetTPictureProp(idPicture2)->SetGraphic(&bitmap);
-  EXPECT_THAT(Writes(), ElementsAre(idPicture, idPicture));
+  EXPECT_THAT(Writes(), ElementsAre(idPicture, idPicture, idPicture));
 }
 
 TEST_F(AutomationTest, APictureWriteDoesNotReEnterItselfAndAFailedOneStillEnds)
