@@ -47,18 +47,6 @@ AnsiString TestFolder()
 
 }  // namespace
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout)
-{
-  const DWORD start = GetTickCount();
-  for (;;) {
-    Application()->ProcessMessages();
-    if (done()) return true;
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout - elapsed, QS_ALLINPUT);
-  }
-}
-
 AnsiString WriteTestFile(const AnsiString& name, const std::string& bytes)
 {
   const AnsiString path = TestFolder() + name;

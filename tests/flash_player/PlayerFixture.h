@@ -11,11 +11,10 @@
 
 #include "flash_player/Qv_flashplayer.h"
 #include "platform/Forms.h"
+#include "tests/common/Messages.h"
 
 namespace flash_player_test {
 
-// Runs the thread's messages until `done` answers true; false after `timeout` milliseconds.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 5000);
 // Writes a file into the test's temporary folder and returns its full path.
 AnsiString WriteTestFile(const AnsiString& name, const std::string& bytes);
 // A one-frame movie whose frame sends the FSCommand `command` with `args`.

@@ -12,29 +12,13 @@
 #include "platform/ComObj.h"
 #include "shell/Program.h"
 #include "shell/Unit1.h"
+#include "tests/common/Messages.h"
 #include "tests/common/ObjectCounts.h"
 #include "tests/control_host/support/ScriptedControl.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 5000)
-{
-  const DWORD start = GetTickCount();
-  for (;;) {
-    Application()->ProcessMessages();
-    if (done()) return true;
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout - elapsed, QS_ALLINPUT);
-  }
-}
-
-void Pump(DWORD milliseconds)
-{
-  PumpUntil([] { return false; }, milliseconds);
-}
 
 class TMinimizeCount : public TObject {
 public:

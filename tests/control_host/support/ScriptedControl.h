@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/control_host/support/ComBarrier.h"
+#include "platform/ComObj.h"
 #include "tests/control_host/support/ConnectionPoint.h"
 #include "tests/control_host/support/ControlScript.h"
 #include "tests/control_host/support/Recorder.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tests/control_host/support/ComBarrier.h"
+#include "platform/ComObj.h"
 
 namespace control_host_test {
 
