@@ -58,7 +58,7 @@ TEST(MovieLoading, UnknownTagsAreSkipped)
   auto movie = NewMovie();
   const uint8_t junk[] = {1, 2, 3, 4, 5};
   movie.Tag(777, junk);
-  movie.Tag(83, junk);  // a shape form the engine does not read
+  movie.Tag(91, junk);  // a font form the engine does not read
   movie.PlaceObject2({.depth = 1, .character = movie.DefineShape(Box(0, 0, 40, 30, 0x00FF00))});
   movie.ShowFrame();
   swf::Player player;
