@@ -1,10 +1,9 @@
 #include "tools/swf/Movie.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace swfwriter {
 
@@ -36,15 +35,11 @@ void Timeline::PlaceObject(uint16_t character, uint16_t depth, const Matrix& mat
   Tag(swf::kTagPlaceObject, body.Data());
 }
 
-void Timeline::PlaceObject2(const Placement& p)
+namespace {
+
+// The fields of PlaceObject2 and PlaceObject3 after their flags and depth.
+void WritePlacementFields(ByteWriter& body, const Placement& p)
 {
-  ByteWriter body;
-  body.U8(static_cast<uint8_t>(
-    (p.clipDepth ? swf::kPlaceHasClipDepth : 0) | (p.name ? swf::kPlaceHasName : 0) |
-    (p.ratio ? swf::kPlaceHasRatio : 0) | (p.colorTransform ? swf::kPlaceHasColorTransform : 0) |
-    (p.matrix ? swf::kPlaceHasMatrix : 0) | (p.character ? swf::kPlaceHasCharacter : 0) |
-    (p.move ? swf::kPlaceMove : 0)));
-  body.U16(p.depth);
   if (p.character)
     body.U16(*p.character);
   if (p.matrix)
@@ -57,7 +52,42 @@ void Timeline::PlaceObject2(const Placement& p)
     body.String(*p.name);
   if (p.clipDepth)
     body.U16(*p.clipDepth);
+}
+
+uint8_t PlacementFlags(const Placement& p)
+{
+  return static_cast<uint8_t>(
+    (p.clipDepth ? swf::kPlaceHasClipDepth : 0) | (p.name ? swf::kPlaceHasName : 0) |
+    (p.ratio ? swf::kPlaceHasRatio : 0) | (p.colorTransform ? swf::kPlaceHasColorTransform : 0) |
+    (p.matrix ? swf::kPlaceHasMatrix : 0) | (p.character ? swf::kPlaceHasCharacter : 0) |
+    (p.move ? swf::kPlaceMove : 0));
+}
+
+}  // namespace
+
+void Timeline::PlaceObject2(const Placement& p)
+{
+  if (p.className || p.blendMode)
+    throw std::invalid_argument("class names and blend modes need PlaceObject3");
+  ByteWriter body;
+  body.U8(PlacementFlags(p));
+  body.U16(p.depth);
+  WritePlacementFields(body, p);
   Tag(swf::kTagPlaceObject2, body.Data());
+}
+
+void Timeline::PlaceObject3(const Placement& p)
+{
+  ByteWriter body;
+  body.U8(PlacementFlags(p));
+  body.U8(static_cast<uint8_t>((p.className ? swf::kPlaceHasClassName : 0) | (p.blendMode ? swf::kPlaceHasBlendMode : 0)));
+  body.U16(p.depth);
+  if (p.className)
+    body.String(*p.className);
+  WritePlacementFields(body, p);
+  if (p.blendMode)
+    body.U8(*p.blendMode);
+  Tag(swf::kTagPlaceObject3, body.Data());
 }
 
 void Timeline::RemoveObject(uint16_t character, uint16_t depth)
@@ -124,21 +154,33 @@ void Movie::SetBackgroundColor(Color color)
   Tag(swf::kTagSetBackgroundColor, body.Data());
 }
 
+uint16_t Movie::CharacterFor(std::optional<uint16_t> id)
+{
+  return id ? *id : NextCharacter();
+}
+
+void Movie::FileAttributes(uint32_t flags)
+{
+  ByteWriter body;
+  body.U32(flags);
+  Tag(swf::kTagFileAttributes, body.Data());
+}
+
 uint16_t Movie::DefineShape(const Shape& shape)
 {
-  if (shape.HasTranslucentStyle())
-    return DefineShape(shape, 3);
-  return DefineShape(shape, shape.FillCount() >= 0xFF || shape.LineCount() >= 0xFF ? 2 : 1);
+  return DefineShape(shape, shape.MinimumVersion());
 }
 
 uint16_t Movie::DefineShape(const Shape& shape, int version)
 {
   static constexpr uint16_t codes[] = {swf::kTagDefineShape, swf::kTagDefineShape2,
-                                       swf::kTagDefineShape3};
-  if (version < 1 || version > 3)
-    throw std::invalid_argument("shape version must be 1, 2 or 3");
-  if (version < 3 && shape.HasTranslucentStyle())
-    throw std::invalid_argument("translucent shape styles need shape version 3");
+                                       swf::kTagDefineShape3, swf::kTagDefineShape4};
+  if (version < 1 || version > 4)
+    throw std::invalid_argument("shape version must be 1 to 4");
+  // Too many styles for the first version is the style count's to refuse.
+  const int needed = shape.MinimumVersion();
+  if (needed > 2 && version < needed)
+    throw std::invalid_argument("the shape's styles need shape version " + std::to_string(needed));
   ByteWriter body;
   const uint16_t id = NextCharacter();
   body.U16(id);
@@ -146,6 +188,93 @@ uint16_t Movie::DefineShape(const Shape& shape, int version)
   shape.Write(body, version);
   Tag(codes[version - 1], body.Data());
   return id;
+}
+
+uint16_t Movie::DefineMorphShape(const MorphShape& morph, int version)
+{
+  ByteWriter body;
+  const uint16_t id = NextCharacter();
+  body.U16(id);
+  morph.Write(body, version);
+  Tag(version == 1 ? swf::kTagDefineMorphShape : swf::kTagDefineMorphShape2, body.Data());
+  return id;
+}
+
+uint16_t Movie::DefineFont(const Font& font, int version)
+{
+  static constexpr uint16_t codes[] = {swf::kTagDefineFont, swf::kTagDefineFont2, swf::kTagDefineFont3};
+  ByteWriter body;
+  const uint16_t id = NextCharacter();
+  body.U16(id);
+  font.Write(body, version);
+  Tag(codes[version - 1], body.Data());
+  return id;
+}
+
+uint16_t Movie::DefineText(const Text& text, int version)
+{
+  ByteWriter body;
+  const uint16_t id = NextCharacter();
+  body.U16(id);
+  text.Write(body, version);
+  Tag(version == 1 ? swf::kTagDefineText : swf::kTagDefineText2, body.Data());
+  return id;
+}
+
+uint16_t Movie::DefineBitsLossless(const Picture& picture, swf::BitmapFormat format, bool alpha,
+                                   std::optional<uint16_t> id)
+{
+  ByteWriter body;
+  const uint16_t character = CharacterFor(id);
+  body.U16(character);
+  WriteLossless(body, picture, format, alpha);
+  Tag(alpha ? swf::kTagDefineBitsLossless2 : swf::kTagDefineBitsLossless, body.Data());
+  return character;
+}
+
+void Movie::JpegTables(std::span<const uint8_t> tables)
+{
+  Tag(swf::kTagJpegTables, tables);
+}
+
+uint16_t Movie::DefineBits(std::span<const uint8_t> picture, std::optional<uint16_t> id)
+{
+  ByteWriter body;
+  const uint16_t character = CharacterFor(id);
+  body.U16(character);
+  body.Append(picture);
+  Tag(swf::kTagDefineBits, body.Data());
+  return character;
+}
+
+uint16_t Movie::DefineBitsJpeg2(std::span<const uint8_t> jpeg, std::optional<uint16_t> id)
+{
+  ByteWriter body;
+  const uint16_t character = CharacterFor(id);
+  body.U16(character);
+  body.Append(jpeg);
+  Tag(swf::kTagDefineBitsJpeg2, body.Data());
+  return character;
+}
+
+uint16_t Movie::DefineBitsJpeg3(std::span<const uint8_t> jpeg, std::span<const uint8_t> alpha,
+                                std::optional<uint16_t> id)
+{
+  ByteWriter body;
+  const uint16_t character = CharacterFor(id);
+  body.U16(character);
+  body.U32(static_cast<uint32_t>(jpeg.size()));
+  body.Append(jpeg);
+  body.Append(Compress(alpha));
+  Tag(swf::kTagDefineBitsJpeg3, body.Data());
+  return character;
+}
+
+void Movie::FreeCharacter(uint16_t id)
+{
+  ByteWriter body;
+  body.U16(id);
+  Tag(swf::kTagFreeCharacter, body.Data());
 }
 
 uint16_t Movie::DefineButton2(const Button& button)
@@ -205,13 +334,7 @@ Bytes Movie::Save() const
     file.Append(body.Data());
     return file.Take();
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(body.Size()));
-  Bytes packed(packedSize);
-  if (compress2(packed.data(), &packedSize, body.Data().data(), static_cast<uLong>(body.Size()),
-                Z_BEST_COMPRESSION) != Z_OK)
-    throw std::runtime_error("zlib could not compress the movie");
-  packed.resize(packedSize);
-  file.Append(packed);
+  file.Append(Compress(body.Data()));
   return file.Take();
 }
 
