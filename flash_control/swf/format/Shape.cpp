@@ -245,8 +245,11 @@ class ShapeBuilder {
 public:
   ShapeBuilder(Shape& shape, uint32_t& edgeBudget) : shape_(shape), edgeBudget_(edgeBudget) {}
 
+  // A group and its styles weigh on the budget like edges: styles take many times the bytes
+  // their records do.
   void StartGroup(std::vector<FillStyle> fills, std::vector<LineStyle> lines)
   {
+    Charge(1 + fills.size() + lines.size());
     StyleGroup& group = shape_.Groups.emplace_back();
     group.FillEdges.resize(fills.size());
     group.Strokes.resize(lines.size());
@@ -269,9 +272,7 @@ public:
 
   void AddEdge(const ShapeEdge& edge)
   {
-    if (edgeBudget_ == 0)
-      throw FormatError("shapes have too many edges");
-    --edgeBudget_;
+    Charge(1);
     Extend(edge.From);
     Extend(edge.Control);
     Extend(edge.To);
@@ -306,6 +307,13 @@ public:
 
 private:
   StyleGroup& Group() { return shape_.Groups.back(); }
+
+  void Charge(size_t units)
+  {
+    if (units > edgeBudget_)
+      throw FormatError("shapes have too many edges");
+    edgeBudget_ -= static_cast<uint32_t>(units);
+  }
 
   void Extend(ShapePoint p)
   {

@@ -96,7 +96,8 @@ struct MorphShape {
 };
 
 // Reads the body of a shape definition after its character id; `version` is 1 to 4.
-// `edgeBudget` is decreased by the edges read and FormatError is thrown when it runs out.
+// `edgeBudget` is decreased by the edges read (and by one for each style and style group) and
+// FormatError is thrown when it runs out.
 Shape ReadShape(Reader& in, int version, uint32_t& edgeBudget);
 // The body of DefineMorphShape (`version` 1) or DefineMorphShape2 (2) after its character id.
 MorphShape ReadMorphShape(Reader& in, int version, uint32_t& edgeBudget);

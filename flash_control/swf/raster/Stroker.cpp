@@ -11,6 +11,8 @@ namespace {
 // Arcs are split until a chord is within this many subpixels of the circle.
 constexpr int32_t kArcTolerance = 12;
 constexpr int kMaxArcDepth = 8;
+// Miter tips are kept within this many subpixels.
+constexpr double kFarTip = double(1 << 29);
 
 SubPoint Add(SubPoint a, SubPoint b)
 {
@@ -151,9 +153,12 @@ void Stroker::Join(SubPoint pivot, SubPoint before, SubPoint after)
     const double r2 = double(radius_) * radius_;
     const double cosine = double(Dot(from, to)) / r2;
     if (turn != 0 && 2 * miterLimit_ * miterLimit_ * (1 + cosine) >= 1) {
+      // A long miter of a wide line may reach far; the rasteriser flattens what lies beyond this.
       const double scale = r2 / (r2 + double(Dot(from, to)));
-      target_.LineTo({static_cast<int32_t>(pivot.X + (double(from.X) + to.X) * scale),
-                      static_cast<int32_t>(pivot.Y + (double(from.Y) + to.Y) * scale)});
+      auto tip = [&](int32_t p, int32_t a, int32_t b) {
+        return static_cast<int32_t>(std::clamp(p + (double(a) + b) * scale, -kFarTip, kFarTip));
+      };
+      target_.LineTo({tip(pivot.X, from.X, to.X), tip(pivot.Y, from.Y, to.Y)});
     }
     target_.LineTo(Add(pivot, to));
     return;
