@@ -248,21 +248,20 @@ BitmapShader::BitmapShader(const Image& image, const FillStyle& fill, const Colo
 }
 
 // Outside the bitmap a repeating fill starts over and a clipped one goes on with its edge pixels.
-uint32_t BitmapShader::Pixel(int64_t x, int64_t y) const
+int64_t BitmapShader::Wrap(int64_t i, int64_t size) const
 {
-  const int64_t w = image_.Width, h = image_.Height;
-  if (repeat_) {
-    x = (x % w + w) % w;
-    y = (y % h + h) % h;
-  } else {
-    x = std::clamp<int64_t>(x, 0, w - 1);
-    y = std::clamp<int64_t>(y, 0, h - 1);
-  }
-  return image_.Pixels[static_cast<size_t>(y * w + x)];
+  if (!repeat_)
+    return std::clamp<int64_t>(i, 0, size - 1);
+  if (i >= 0 && i < size)
+    return i;
+  i %= size;
+  return i < 0 ? i + size : i;
 }
 
 void BitmapShader::Shade(int32_t y, int32_t x, int32_t length, uint32_t* out) const
 {
+  const int64_t w = image_.Width, h = image_.Height;
+  const uint32_t* pixels = image_.Pixels.data();
   int64_t u = Fixed(map_.U0 + map_.Ux * x + map_.Uy * y, kMaxBitmapCoordinate);
   int64_t v = Fixed(map_.V0 + map_.Vx * x + map_.Vy * y, kMaxBitmapCoordinate);
   const int64_t du = Fixed(map_.Ux, kMaxBitmapStep), dv = Fixed(map_.Vx, kMaxBitmapStep);
@@ -271,9 +270,10 @@ void BitmapShader::Shade(int32_t y, int32_t x, int32_t length, uint32_t* out) co
     if (smooth_) {
       // Between the four pixels whose centres surround the point, in 1/256 pixel.
       const int64_t su = (u - 32768 + 128) >> 8, sv = (v - 32768 + 128) >> 8;
-      const int64_t ix = su >> 8, iy = sv >> 8;
+      const int64_t x0 = Wrap(su >> 8, w), x1 = Wrap((su >> 8) + 1, w);
+      const int64_t y0 = Wrap(sv >> 8, h) * w, y1 = Wrap((sv >> 8) + 1, h) * w;
       const uint32_t wx = static_cast<uint32_t>(su & 255), wy = static_cast<uint32_t>(sv & 255);
-      const uint32_t p00 = Pixel(ix, iy), p10 = Pixel(ix + 1, iy), p01 = Pixel(ix, iy + 1), p11 = Pixel(ix + 1, iy + 1);
+      const uint32_t p00 = pixels[y0 + x0], p10 = pixels[y0 + x1], p01 = pixels[y1 + x0], p11 = pixels[y1 + x1];
       c = 0;
       for (int shift = 0; shift < 32; shift += 8) {
         const uint32_t top = Channel(p00, shift) * (256 - wx) + Channel(p10, shift) * wx;
@@ -281,7 +281,7 @@ void BitmapShader::Shade(int32_t y, int32_t x, int32_t length, uint32_t* out) co
         c |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
       }
     } else {
-      c = Pixel(u >> 16, v >> 16);
+      c = pixels[Wrap(v >> 16, h) * w + Wrap(u >> 16, w)];
     }
     out[i] = recolor_ ? Premultiply(Apply(cx_, Unpremultiply(c))) : c;
   }

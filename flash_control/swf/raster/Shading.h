@@ -59,7 +59,8 @@ public:
   void Shade(int32_t y, int32_t x, int32_t length, uint32_t* out) const;
 
 private:
-  uint32_t Pixel(int64_t x, int64_t y) const;
+  // A column or row of the bitmap for one of the fill.
+  int64_t Wrap(int64_t i, int64_t size) const;
 
   const Image& image_;
   FillMapping map_;
