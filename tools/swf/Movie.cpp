@@ -154,9 +154,15 @@ void Movie::SetBackgroundColor(Color color)
   Tag(swf::kTagSetBackgroundColor, body.Data());
 }
 
-uint16_t Movie::CharacterFor(std::optional<uint16_t> id)
+template <class Write>
+uint16_t Movie::Define(uint16_t code, std::optional<uint16_t> id, Write&& write)
 {
-  return id ? *id : NextCharacter();
+  ByteWriter body;
+  const uint16_t character = id ? *id : NextCharacter();
+  body.U16(character);
+  write(body);
+  Tag(code, body.Data());
+  return character;
 }
 
 void Movie::FileAttributes(uint32_t flags)
@@ -181,55 +187,37 @@ uint16_t Movie::DefineShape(const Shape& shape, int version)
   const int needed = shape.MinimumVersion();
   if (needed > 2 && version < needed)
     throw std::invalid_argument("the shape's styles need shape version " + std::to_string(needed));
-  ByteWriter body;
-  const uint16_t id = NextCharacter();
-  body.U16(id);
-  WriteRect(body, shape.Bounds());
-  shape.Write(body, version);
-  Tag(codes[version - 1], body.Data());
-  return id;
+  return Define(codes[version - 1], std::nullopt, [&](ByteWriter& body) {
+    WriteRect(body, shape.Bounds());
+    shape.Write(body, version);
+  });
 }
 
 uint16_t Movie::DefineMorphShape(const MorphShape& morph, int version)
 {
-  ByteWriter body;
-  const uint16_t id = NextCharacter();
-  body.U16(id);
-  morph.Write(body, version);
-  Tag(version == 1 ? swf::kTagDefineMorphShape : swf::kTagDefineMorphShape2, body.Data());
-  return id;
+  return Define(version == 1 ? swf::kTagDefineMorphShape : swf::kTagDefineMorphShape2, std::nullopt,
+                [&](ByteWriter& body) { morph.Write(body, version); });
 }
 
 uint16_t Movie::DefineFont(const Font& font, int version)
 {
   static constexpr uint16_t codes[] = {swf::kTagDefineFont, swf::kTagDefineFont2, swf::kTagDefineFont3};
-  ByteWriter body;
-  const uint16_t id = NextCharacter();
-  body.U16(id);
-  font.Write(body, version);
-  Tag(codes[version - 1], body.Data());
-  return id;
+  if (version < 1 || version > 3)
+    throw std::invalid_argument("font version must be 1, 2 or 3");
+  return Define(codes[version - 1], std::nullopt, [&](ByteWriter& body) { font.Write(body, version); });
 }
 
 uint16_t Movie::DefineText(const Text& text, int version)
 {
-  ByteWriter body;
-  const uint16_t id = NextCharacter();
-  body.U16(id);
-  text.Write(body, version);
-  Tag(version == 1 ? swf::kTagDefineText : swf::kTagDefineText2, body.Data());
-  return id;
+  return Define(version == 1 ? swf::kTagDefineText : swf::kTagDefineText2, std::nullopt,
+                [&](ByteWriter& body) { text.Write(body, version); });
 }
 
 uint16_t Movie::DefineBitsLossless(const Picture& picture, swf::BitmapFormat format, bool alpha,
                                    std::optional<uint16_t> id)
 {
-  ByteWriter body;
-  const uint16_t character = CharacterFor(id);
-  body.U16(character);
-  WriteLossless(body, picture, format, alpha);
-  Tag(alpha ? swf::kTagDefineBitsLossless2 : swf::kTagDefineBitsLossless, body.Data());
-  return character;
+  return Define(alpha ? swf::kTagDefineBitsLossless2 : swf::kTagDefineBitsLossless, id,
+                [&](ByteWriter& body) { WriteLossless(body, picture, format, alpha); });
 }
 
 void Movie::JpegTables(std::span<const uint8_t> tables)
@@ -239,35 +227,22 @@ void Movie::JpegTables(std::span<const uint8_t> tables)
 
 uint16_t Movie::DefineBits(std::span<const uint8_t> picture, std::optional<uint16_t> id)
 {
-  ByteWriter body;
-  const uint16_t character = CharacterFor(id);
-  body.U16(character);
-  body.Append(picture);
-  Tag(swf::kTagDefineBits, body.Data());
-  return character;
+  return Define(swf::kTagDefineBits, id, [&](ByteWriter& body) { body.Append(picture); });
 }
 
 uint16_t Movie::DefineBitsJpeg2(std::span<const uint8_t> jpeg, std::optional<uint16_t> id)
 {
-  ByteWriter body;
-  const uint16_t character = CharacterFor(id);
-  body.U16(character);
-  body.Append(jpeg);
-  Tag(swf::kTagDefineBitsJpeg2, body.Data());
-  return character;
+  return Define(swf::kTagDefineBitsJpeg2, id, [&](ByteWriter& body) { body.Append(jpeg); });
 }
 
 uint16_t Movie::DefineBitsJpeg3(std::span<const uint8_t> jpeg, std::span<const uint8_t> alpha,
                                 std::optional<uint16_t> id)
 {
-  ByteWriter body;
-  const uint16_t character = CharacterFor(id);
-  body.U16(character);
-  body.U32(static_cast<uint32_t>(jpeg.size()));
-  body.Append(jpeg);
-  body.Append(Compress(alpha));
-  Tag(swf::kTagDefineBitsJpeg3, body.Data());
-  return character;
+  return Define(swf::kTagDefineBitsJpeg3, id, [&](ByteWriter& body) {
+    body.U32(static_cast<uint32_t>(jpeg.size()));
+    body.Append(jpeg);
+    body.Append(Compress(alpha));
+  });
 }
 
 void Movie::FreeCharacter(uint16_t id)
@@ -279,39 +254,28 @@ void Movie::FreeCharacter(uint16_t id)
 
 uint16_t Movie::DefineButton2(const Button& button)
 {
-  ByteWriter body;
-  const uint16_t id = NextCharacter();
-  body.U16(id);
-  button.Write(body);
-  Tag(swf::kTagDefineButton2, body.Data());
-  return id;
+  return Define(swf::kTagDefineButton2, std::nullopt, [&](ByteWriter& body) { button.Write(body); });
 }
 
 uint16_t Movie::DefineSprite(const Sprite& sprite)
 {
-  ByteWriter body;
-  const uint16_t id = NextCharacter();
-  body.U16(id);
-  body.U16(sprite.FrameCount());
-  body.Append(sprite.EncodeTags());
-  Tag(swf::kTagDefineSprite, body.Data());
-  return id;
+  return Define(swf::kTagDefineSprite, std::nullopt, [&](ByteWriter& body) {
+    body.U16(sprite.FrameCount());
+    body.Append(sprite.EncodeTags());
+  });
 }
 
 uint16_t Movie::DefineVideoStream(const VideoStream& video)
 {
   if (video.deblocking > 7)
     throw std::out_of_range("video deblocking field holds 3 bits");
-  ByteWriter body;
-  const uint16_t id = NextCharacter();
-  body.U16(id);
-  body.U16(video.frames);
-  body.U16(video.width);
-  body.U16(video.height);
-  body.U8(static_cast<uint8_t>(video.deblocking << 1 | (video.smoothing ? 1 : 0)));
-  body.U8(video.codec);
-  Tag(swf::kTagDefineVideoStream, body.Data());
-  return id;
+  return Define(swf::kTagDefineVideoStream, std::nullopt, [&](ByteWriter& body) {
+    body.U16(video.frames);
+    body.U16(video.width);
+    body.U16(video.height);
+    body.U8(static_cast<uint8_t>(video.deblocking << 1 | (video.smoothing ? 1 : 0)));
+    body.U8(video.codec);
+  });
 }
 
 Bytes Movie::Save() const

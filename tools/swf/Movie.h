@@ -129,8 +129,10 @@ public:
 
 private:
   uint16_t NextCharacter();
-  // The id given, or the next one.
-  uint16_t CharacterFor(std::optional<uint16_t> id);
+  // A definition tag: the character id (the one given, or the next), then what `write` puts after
+  // it. Answers the id.
+  template <class Write>
+  uint16_t Define(uint16_t code, std::optional<uint16_t> id, Write&& write);
 
   MovieHeader FHeader;
   uint16_t FLastCharacter = 0;

@@ -27,8 +27,8 @@ const Image* BitmapCache::Get(const Bitmap& bitmap, raster::WorkBudget& budget)
     bytes_ -= Bytes(oldest->second);
     entries_.erase(oldest);
   }
+  const Entry& kept = entries_.emplace(&bitmap, std::move(entry)).first->second;
   bytes_ += needed;
-  Entry& kept = entries_[&bitmap] = std::move(entry);
   return kept.Pixels ? &*kept.Pixels : nullptr;
 }
 
