@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the movie engine as a movie file, then drives it the way the control
 // does: frames, pointer events, variables, properties, damage, and drawing in both backdrops with
-// a transform taken from the input, onto a stage-sized 740 by 400 target. The caps are the
-// production ones: what the fuzzer finds is what a user's movie could do.
+// a transform taken from the input, onto a stage-sized 740 by 400 target, with a stand-in for the
+// system's JPEG decoder. The caps are the production ones: what the fuzzer finds is what a user's
+// movie could do.
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -9,6 +10,21 @@
 #include "flash_control/swf/Player.h"
 
 namespace {
+
+// Stands in for the system's JPEG decoder, which native builds lack: any stream that starts as a
+// JPEG stream gives a pattern of its bytes, so everything around decoding (joining tables, alpha
+// planes, caching, drawing the pixels) runs. Every pixel is written, as a real decoder would.
+class FuzzJpegDecoder : public swf::JpegDecoder {
+public:
+  bool Decode(std::span<const uint8_t> jpeg, int32_t, int32_t, std::span<uint8_t> pixels) noexcept override
+  {
+    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
+      return false;
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = jpeg[i % jpeg.size()];
+    return true;
+  }
+};
 
 class FuzzHost : public swf::Host {
 public:
@@ -50,7 +66,8 @@ Controls ReadControls(std::span<const uint8_t> data)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   FuzzHost host;
-  swf::Player player(&host);
+  FuzzJpegDecoder decoder;
+  swf::Player player(&host, {}, &decoder);
   const std::span<const uint8_t> movie(data, size);
   if (!player.Load(0, movie, {{"fileName", "clip.flv"}}))
     return 0;

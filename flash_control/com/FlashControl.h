@@ -35,6 +35,7 @@
 #include "flash_control/com/ConnectionPoint.h"
 #include "flash_control/com/ContextMenu.h"
 #include "flash_control/com/ControlState.h"
+#include "flash_control/com/JpegDecoder.h"
 #include "flash_control/com/PropertyText.h"
 #include "flash_control/com/StageLayout.h"
 #include "flash_control/swf/Host.h"
@@ -354,6 +355,7 @@ private:
   Microsoft::WRL::ComPtr<ITypeInfo> FTypeInfo;
 
   std::unique_ptr<TMessageWindow> FMessages;
+  TJpegDecoder FJpegDecoder;  // the player's: goes after it
   std::unique_ptr<swf::Player> FPlayer;
   std::optional<TStageView> FZoom;
   std::u16string FMovieFolder;

@@ -113,7 +113,7 @@ HRESULT TFlashControl::Initialize()
 {
   FMessages = std::make_unique<TMessageWindow>(*this);
   if (!FMessages->Open()) return HRESULT_FROM_WIN32(GetLastError());
-  FPlayer = std::make_unique<swf::Player>(static_cast<swf::Host*>(this));
+  FPlayer = std::make_unique<swf::Player>(static_cast<swf::Host*>(this), swf::Limits(), &FJpegDecoder);
   FPlayer->SetLoop(FState.Boolean(TStateSlot::Loop));
   return S_OK;
 }

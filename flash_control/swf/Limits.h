@@ -10,8 +10,14 @@ namespace swf {
 struct Limits {
   // Size of one movie after inflating (and of an uncompressed file).
   size_t MaxMovieBytes = 32u << 20;
-  // Edges of all shapes of one movie, so a small hostile file cannot expand into a huge model.
+  // Edges of all shapes (glyphs and static texts included) of one movie, styles and glyphs counting
+  // as one each, so a small hostile file cannot expand into a huge model; and again the edges of
+  // morph shapes drawn between their ends at once, over all layers.
   uint32_t MaxEdges = 1'000'000;
+  // Pixels of one bitmap; larger ones are not drawn.
+  uint32_t MaxBitmapPixels = 2880 * 2880;
+  // Bytes of decoded bitmaps kept for drawing again; at least one bitmap of the largest size.
+  size_t MaxBitmapBytes = 64u << 20;
   // Frames of one timeline (the file format's own maximum).
   uint32_t MaxFrames = 16000;
   // Sprites and buttons placed inside each other; deeper placements are left empty.
@@ -32,8 +38,8 @@ struct Limits {
   // Values on the script stack.
   uint32_t MaxStackDepth = 100'000;
   // Work one drawing of the stage may do, in steps of about equal cost (an edge added, a pixel row
-  // or cell an edge crosses, a pixel swept); past it the rest of that drawing is left out. A full
-  // frame of the game scene takes about a twentieth of it.
+  // or cell an edge crosses, a pixel swept or shaded, a bitmap pixel decoded); past it the rest of
+  // that drawing is left out. A full frame of the game scene takes about a twentieth of it.
   uint64_t MaxDrawWork = 10'000'000;
 };
 

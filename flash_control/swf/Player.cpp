@@ -27,7 +27,10 @@ int64_t Floor(int64_t a, int64_t b)
 
 }  // namespace
 
-Player::Player(Host* host, const Limits& limits) : stage_(std::make_unique<Stage>(host, limits)) {}
+Player::Player(Host* host, const Limits& limits, JpegDecoder* decoder)
+  : stage_(std::make_unique<Stage>(host, limits, decoder))
+{
+}
 
 Player::~Player() = default;
 Player::Player(Player&&) noexcept = default;
@@ -54,6 +57,7 @@ bool Player::Load(int layer, std::span<const uint8_t> bytes, const Variables& va
       stage_->Unload(layer);
     return false;
   }
+  lastError_ = movie->Notice;
   stage_->Load(layer, std::move(movie), variables);
   return true;
 }
@@ -355,7 +359,7 @@ void Player::Render(const PixelView& target, const StageTransform& transform, co
   raster::WorkBudget budget(stage_->GetLimits().MaxDrawWork);
   raster::Painter painter(target, clip, budget);
   try {
-    DrawItems(BuildRenderList(*stage_), painter, mapping);
+    DrawItems(BuildRenderList(*stage_), painter, mapping, stage_->Bitmaps());
   } catch (const std::bad_alloc&) {
     // What was drawn stays; the frame goes without the rest.
   }

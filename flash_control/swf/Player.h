@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "flash_control/swf/Host.h"
+#include "flash_control/swf/JpegDecoder.h"
 #include "flash_control/swf/Limits.h"
 #include "flash_control/swf/format/Geometry.h"
 #include "flash_control/swf/raster/PixelView.h"
@@ -69,7 +70,8 @@ using Variables = std::vector<std::pair<std::string, std::string>>;
 
 class Player {
 public:
-  explicit Player(Host* host = nullptr, const Limits& limits = {});
+  // Without a JPEG decoder JPEG bitmaps are not drawn. Host and decoder must outlive the player.
+  explicit Player(Host* host = nullptr, const Limits& limits = {}, JpegDecoder* decoder = nullptr);
   ~Player();
   Player(Player&&) noexcept;
   Player& operator=(Player&&) noexcept;
@@ -78,7 +80,8 @@ public:
   // Loads a movie file (signature "FWS" or "CWS") into `layer`: 0 replaces every layer, a higher
   // layer plays above the lower ones. `variables` are set on the new root before its first frame's
   // scripts run. False when the bytes are not a playable movie: the layer is then empty (for
-  // layer 0, the whole stage) and LastError says why.
+  // layer 0, the whole stage) and LastError says why. A movie that loads but holds what cannot be
+  // played (scripts of the version 9 kind) plays without it, and LastError says what it left out.
   bool Load(int layer, std::span<const uint8_t> movie, const Variables& variables = {});
   void Unload(int layer);
   bool HasMovie(int layer = 0) const;

@@ -2,16 +2,20 @@
 # and benchmark builds.
 set(QV_SWF_SOURCE_NAMES
   Player.cpp
+  format/Bitmap.cpp
   format/Geometry.cpp
   format/Inflate.cpp
   format/Movie.cpp
   format/Reader.cpp
   format/Shape.cpp
+  format/Text.cpp
   raster/Blend.cpp
   raster/Painter.cpp
   raster/Path.cpp
   raster/Rasterizer.cpp
+  raster/Shading.cpp
   raster/Stroker.cpp
+  runtime/BitmapCache.cpp
   runtime/Bounds.cpp
   runtime/Buttons.cpp
   runtime/DisplayObject.cpp

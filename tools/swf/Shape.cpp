@@ -41,6 +41,34 @@ std::optional<double> Extremum(double from, double control, double to)
   return (1 - t) * (1 - t) * from + 2 * t * (1 - t) * control + t * t * to;
 }
 
+void WriteColor(ByteWriter& out, Color color, int version)
+{
+  if (version >= 3)
+    WriteRgba(out, color);
+  else
+    WriteRgb(out, color);
+}
+
+bool Translucent(const FillStyle& fill)
+{
+  if (const auto* color = std::get_if<Color>(&fill))
+    return color->a != 255;
+  if (const auto* gradient = std::get_if<Gradient>(&fill))
+    return std::any_of(gradient->stops.begin(), gradient->stops.end(),
+                       [](const GradientStop& stop) { return stop.color.a != 255; });
+  return false;
+}
+
+// Whether the gradient uses what only DefineShape4 stores.
+bool NeedsShape4(const FillStyle& fill)
+{
+  const auto* gradient = std::get_if<Gradient>(&fill);
+  return gradient && (gradient->type == swf::kFillFocalGradient || gradient->spread != swf::kSpreadPad ||
+                      gradient->interpolation != swf::kInterpolateRgb || gradient->stops.size() > 8);
+}
+
+}  // namespace
+
 void WriteStyleCount(ByteWriter& out, size_t count, int version)
 {
   if (count < 0xFF) {
@@ -53,25 +81,78 @@ void WriteStyleCount(ByteWriter& out, size_t count, int version)
   }
 }
 
-void WriteColor(ByteWriter& out, Color color, int version)
+int16_t Fixed8(double value)
 {
-  if (version >= 3)
-    WriteRgba(out, color);
-  else
-    WriteRgb(out, color);
+  const double scaled = std::round(value * 256);
+  if (scaled < -32768 || scaled > 32767)
+    throw std::out_of_range("value outside 8.8 fixed point");
+  return static_cast<int16_t>(scaled);
 }
 
-}  // namespace
-
-int Shape::AddFill(Color color)
+void WriteFillStyle(ByteWriter& out, const FillStyle& fill, int version)
 {
-  FFills.push_back(color);
+  if (const auto* color = std::get_if<Color>(&fill)) {
+    out.U8(swf::kFillSolid);
+    WriteColor(out, *color, version);
+  } else if (const auto* gradient = std::get_if<Gradient>(&fill)) {
+    if (gradient->stops.empty() || gradient->stops.size() > swf::kGradientStopMask)
+      throw std::out_of_range("a gradient holds 1 to 15 stops");
+    if (version < 4 && NeedsShape4(fill))
+      throw std::invalid_argument("this gradient needs shape version 4");
+    out.U8(gradient->type);
+    WriteMatrix(out, gradient->matrix);
+    out.U8(static_cast<uint8_t>(gradient->spread << swf::kGradientSpreadShift |
+                                gradient->interpolation << swf::kGradientInterpolationShift |
+                                gradient->stops.size()));
+    for (const GradientStop& stop : gradient->stops) {
+      out.U8(stop.ratio);
+      WriteColor(out, stop.color, version);
+    }
+    if (gradient->type == swf::kFillFocalGradient)
+      out.S16(Fixed8(gradient->focus));
+  } else {
+    const auto& bitmap = std::get<BitmapFill>(fill);
+    out.U8(FillType(bitmap));
+    out.U16(bitmap.bitmap);
+    WriteMatrix(out, bitmap.matrix);
+  }
+}
+
+uint8_t FillType(const BitmapFill& bitmap)
+{
+  return bitmap.repeat ? (bitmap.smooth ? swf::kFillRepeatingBitmap : swf::kFillRepeatingBitmapUnsmoothed)
+                       : (bitmap.smooth ? swf::kFillClippedBitmap : swf::kFillClippedBitmapUnsmoothed);
+}
+
+void WriteLineFlags(ByteWriter& out, const LineStyle2& line)
+{
+  const uint32_t flags = uint32_t{line.startCap} << swf::kLineStartCapShift | uint32_t{line.join} << swf::kLineJoinShift |
+                         (line.fill ? swf::kLineHasFill : 0) | (line.noHScale ? swf::kLineNoHScale : 0) |
+                         (line.noVScale ? swf::kLineNoVScale : 0) | (line.pixelHinting ? swf::kLinePixelHinting : 0) |
+                         (line.noClose ? swf::kLineNoClose : 0) | uint32_t{line.endCap} << swf::kLineEndCapShift;
+  out.UB(flags, 16);
+  if (line.join == swf::kJoinMiter)
+    out.U16(static_cast<uint16_t>(Fixed8(line.miterLimit)));
+}
+
+int Shape::AddFill(const FillStyle& fill)
+{
+  FFills.push_back(fill);
   return static_cast<int>(FFills.size());
 }
 
 int Shape::AddLine(uint16_t width, Color color)
 {
-  FLines.push_back({width, color});
+  LineStyle2 line;
+  line.width = width;
+  line.color = color;
+  FLines.push_back({line, false});
+  return static_cast<int>(FLines.size());
+}
+
+int Shape::AddLine(const LineStyle2& line)
+{
+  FLines.push_back({line, true});
   return static_cast<int>(FLines.size());
 }
 
@@ -119,7 +200,12 @@ Shape& Shape::LineStyle(int line)
 
 void Shape::Include(Point point)
 {
-  const int32_t half = FLine == 0 ? 0 : FLines[FLine - 1].width / 2;
+  const Rect at{point.x, point.x, point.y, point.y};
+  if (!FEdgeBounds)
+    FEdgeBounds = at;
+  FEdgeBounds = Rect{std::min(FEdgeBounds->xMin, at.xMin), std::max(FEdgeBounds->xMax, at.xMax),
+                     std::min(FEdgeBounds->yMin, at.yMin), std::max(FEdgeBounds->yMax, at.yMax)};
+  const int32_t half = FLine == 0 ? 0 : FLines[FLine - 1].style.width / 2;
   const Rect around{point.x - half, point.x + half, point.y - half, point.y + half};
   if (!FBounds) {
     FBounds = around;
@@ -256,38 +342,75 @@ Rect Shape::Bounds() const
   return FBounds.value_or(Rect{});
 }
 
-bool Shape::HasTranslucentStyle() const
+Rect Shape::EdgeBounds() const
 {
-  return std::any_of(FFills.begin(), FFills.end(), [](Color c) { return c.a != 255; }) ||
-         std::any_of(FLines.begin(), FLines.end(),
-                     [](const LineStyleRecord& l) { return l.color.a != 255; });
+  return FEdgeBounds.value_or(Rect{});
+}
+
+int Shape::MinimumVersion() const
+{
+  bool shape4 = FNonZero, translucent = false;
+  for (const FillStyle& fill : FFills) {
+    shape4 = shape4 || NeedsShape4(fill);
+    translucent = translucent || Translucent(fill);
+  }
+  for (const LineStyleRecord& line : FLines) {
+    shape4 = shape4 || line.second;
+    translucent = translucent || line.style.color.a != 255 || (line.style.fill && Translucent(*line.style.fill));
+  }
+  if (shape4)
+    return 4;
+  if (translucent)
+    return 3;
+  return FFills.size() >= 0xFF || FLines.size() >= 0xFF ? 2 : 1;
 }
 
 void Shape::Write(ByteWriter& out, int version) const
 {
-  WriteStyleCount(out, FFills.size(), version);
-  for (Color fill : FFills) {
-    out.U8(swf::kFillSolid);
-    WriteColor(out, fill, version);
+  if (version >= 4) {
+    WriteRect(out, EdgeBounds());
+    const bool nonScaling = std::any_of(FLines.begin(), FLines.end(),
+                                        [](const LineStyleRecord& l) { return l.style.noHScale || l.style.noVScale; });
+    const bool scaling = std::any_of(FLines.begin(), FLines.end(),
+                                     [](const LineStyleRecord& l) { return !l.style.noHScale && !l.style.noVScale; });
+    out.U8(static_cast<uint8_t>((FNonZero ? swf::kShapeNonZeroWinding : 0) | (nonScaling ? swf::kShapeNonScalingStrokes : 0) |
+                                (scaling ? swf::kShapeScalingStrokes : 0)));
   }
+  WriteStyleCount(out, FFills.size(), version);
+  for (const FillStyle& fill : FFills)
+    WriteFillStyle(out, fill, version);
   WriteStyleCount(out, FLines.size(), version);
   for (const LineStyleRecord& line : FLines) {
-    out.U16(line.width);
-    WriteColor(out, line.color, version);
+    out.U16(line.style.width);
+    if (version < 4) {
+      WriteColor(out, line.style.color, version);
+      continue;
+    }
+    WriteLineFlags(out, line.style);
+    if (line.style.fill)
+      WriteFillStyle(out, *line.style.fill, version);
+    else
+      WriteRgba(out, line.style.color);
   }
+  WriteRecords(out);
+}
 
-  const int fillBits = UnsignedBits(static_cast<uint32_t>(FFills.size()));
-  const int lineBits = UnsignedBits(static_cast<uint32_t>(FLines.size()));
+void Shape::WriteRecords(ByteWriter& out, bool movesOnly) const
+{
+  const int fillBits = movesOnly ? 0 : UnsignedBits(static_cast<uint32_t>(FFills.size()));
+  const int lineBits = movesOnly ? 0 : UnsignedBits(static_cast<uint32_t>(FLines.size()));
   out.BitCount(fillBits, 4);
   out.BitCount(lineBits, 4);
 
   for (const auto& record : FRecords) {
     if (const auto* change = std::get_if<StyleChange>(&record)) {
+      if (movesOnly && !change->moveTo)
+        continue;
       // A shape keeps one set of styles, so no record starts new ones.
       const uint32_t flags = (change->moveTo ? swf::kStyleChangeMoveTo : 0) |
-                             (change->fill0 ? swf::kStyleChangeFill0 : 0) |
-                             (change->fill1 ? swf::kStyleChangeFill1 : 0) |
-                             (change->line ? swf::kStyleChangeLine : 0);
+                             (!movesOnly && change->fill0 ? swf::kStyleChangeFill0 : 0) |
+                             (!movesOnly && change->fill1 ? swf::kStyleChangeFill1 : 0) |
+                             (!movesOnly && change->line ? swf::kStyleChangeLine : 0);
       out.UB(0, 1);  // non-edge record
       out.UB(flags, 5);
       if (change->moveTo) {
@@ -296,11 +419,11 @@ void Shape::Write(ByteWriter& out, int version) const
         out.SB(change->moveTo->x, bits);
         out.SB(change->moveTo->y, bits);
       }
-      if (change->fill0)
+      if (flags & swf::kStyleChangeFill0)
         out.UB(static_cast<uint32_t>(*change->fill0), fillBits);
-      if (change->fill1)
+      if (flags & swf::kStyleChangeFill1)
         out.UB(static_cast<uint32_t>(*change->fill1), fillBits);
-      if (change->line)
+      if (flags & swf::kStyleChangeLine)
         out.UB(static_cast<uint32_t>(*change->line), lineBits);
       continue;
     }

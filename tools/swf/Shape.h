@@ -1,6 +1,7 @@
 // Shape: the styles and drawing records of a DefineShape character, built with a pen (move, line,
 // quadratic curve, style changes) or with whole figures. Coordinates are twips, absolute; the
-// records store the deltas between them.
+// records store the deltas between them. The same records, without styles, make a font's glyph; two
+// shapes drawn alike make the ends of a morph shape (Morph.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "flash_control/swf/format/Codes.h"
 #include "tools/swf/ByteWriter.h"
 #include "tools/swf/Records.h"
 
@@ -21,12 +23,57 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+struct GradientStop {
+  uint8_t ratio = 0;  // 0 to 255 across the gradient
+  Color color = {};
+};
+
+// A gradient fill: `matrix` places the gradient square (-16384 to 16384 twips on both axes) in the
+// shape. Spread, interpolation, focal gradients and more than 8 stops need DefineShape4.
+struct Gradient {
+  uint8_t type = swf::kFillLinearGradient;  // or swf::kFillRadialGradient, swf::kFillFocalGradient
+  Matrix matrix = {};
+  std::vector<GradientStop> stops = {};  // 1 to 15
+  swf::GradientSpread spread = swf::kSpreadPad;
+  swf::GradientInterpolation interpolation = swf::kInterpolateRgb;
+  double focus = 0;  // focal gradients: where the focal point lies, -1 to 1 of the radius
+};
+
+// A bitmap fill: `matrix` places the bitmap's pixels in the shape (scale 20 shows them 1:1).
+struct BitmapFill {
+  uint16_t bitmap = 0;
+  Matrix matrix = {};
+  bool repeat = false;
+  bool smooth = true;
+};
+
+using FillStyle = std::variant<Color, Gradient, BitmapFill>;
+
+// A line style of DefineShape4: caps, joins, scaling and a fill instead of a colour.
+struct LineStyle2 {
+  uint16_t width = 20;  // twips
+  Color color = {};
+  std::optional<FillStyle> fill = std::nullopt;
+  swf::CapStyle startCap = swf::kCapRound;
+  swf::CapStyle endCap = swf::kCapRound;
+  swf::JoinStyle join = swf::kJoinRound;
+  double miterLimit = 3;  // miter joins: how far a corner may reach, in line widths
+  bool noHScale = false;
+  bool noVScale = false;
+  bool pixelHinting = false;
+  bool noClose = false;
+};
+
 class Shape {
 public:
   // Style numbers count from 1, as shape records use them; 0 means "no style".
-  int AddFill(Color color);
+  int AddFill(const FillStyle& fill);
   // Width in twips.
   int AddLine(uint16_t width, Color color);
+  int AddLine(const LineStyle2& line);
+  // The winding rule of DefineShape4: overlapping parts of one fill's outline fill (non-zero)
+  // instead of cancelling out (even-odd).
+  void SetNonZeroWinding(bool value = true) { FNonZero = value; }
 
   // The pen. Style changes and moves between two edges go into one style-change record.
   Shape& MoveTo(int32_t x, int32_t y);
@@ -53,18 +100,24 @@ public:
 
   // The edges' extent, widened by half the width of the line drawing each edge.
   Rect Bounds() const;
-  // True when a style colour is not opaque, which only the third shape version can store.
-  bool HasTranslucentStyle() const;
-  size_t FillCount() const { return FFills.size(); }
-  size_t LineCount() const { return FLines.size(); }
+  // The edges' extent alone.
+  Rect EdgeBounds() const;
+  // The first shape version that can store the styles: 4 for what only DefineShape4 has, 3 for
+  // colours that are not opaque, 2 for more than 254 styles.
+  int MinimumVersion() const;
 
-  // The shape with its styles as DefineShape `version` (1, 2 or 3) stores it.
+  // The shape with its styles as DefineShape `version` (1 to 4) stores it, after the bounds.
   void Write(ByteWriter& out, int version) const;
+  // The drawing records alone, with their style index widths: a glyph, or the end shape of a
+  // morph (`movesOnly`: style changes keep only their moves).
+  void WriteRecords(ByteWriter& out, bool movesOnly = false) const;
 
 private:
+  friend class MorphShape;
+
   struct LineStyleRecord {
-    uint16_t width;
-    Color color;
+    LineStyle2 style;
+    bool second;  // added as a LineStyle2: only DefineShape4 stores it
   };
   struct StyleChange {
     std::optional<Point> moveTo;
@@ -85,14 +138,26 @@ private:
   void Arc(Point center, int32_t radiusX, int32_t radiusY, double startDegrees,
            double sweepDegrees);
 
-  std::vector<Color> FFills;
+  std::vector<FillStyle> FFills;
   std::vector<LineStyleRecord> FLines;
   std::vector<std::variant<StyleChange, Edge>> FRecords;
   Point FPen;
   int FFill0 = 0;
   int FFill1 = 0;
   int FLine = 0;
+  bool FNonZero = false;
   std::optional<Rect> FBounds;
+  std::optional<Rect> FEdgeBounds;
 };
+
+// Writers of styles, shared with morph shapes.
+void WriteFillStyle(ByteWriter& out, const FillStyle& fill, int version);
+// The fill type of a bitmap fill: repeating or clipped, smoothed or not.
+uint8_t FillType(const BitmapFill& bitmap);
+// The flags of a LineStyle2 after its width, and its miter limit when it has one.
+void WriteLineFlags(ByteWriter& out, const LineStyle2& line);
+void WriteStyleCount(ByteWriter& out, size_t count, int version);
+// 8.8 fixed point, rounded.
+int16_t Fixed8(double value);
 
 }  // namespace swfwriter

@@ -17,20 +17,42 @@ enum TagCode : uint16_t {
   kTagEnd = 0,
   kTagShowFrame = 1,
   kTagDefineShape = 2,
+  kTagFreeCharacter = 3,
   kTagPlaceObject = 4,
   kTagRemoveObject = 5,
+  kTagDefineBits = 6,
   kTagDefineButton = 7,
+  kTagJpegTables = 8,
   kTagSetBackgroundColor = 9,
+  kTagDefineFont = 10,
+  kTagDefineText = 11,
   kTagDoAction = 12,
+  kTagDefineBitsLossless = 20,
+  kTagDefineBitsJpeg2 = 21,
   kTagDefineShape2 = 22,
   kTagPlaceObject2 = 26,
   kTagRemoveObject2 = 28,
   kTagDefineShape3 = 32,
+  kTagDefineText2 = 33,
   kTagDefineButton2 = 34,
+  kTagDefineBitsJpeg3 = 35,
+  kTagDefineBitsLossless2 = 36,
   kTagDefineSprite = 39,
   kTagFrameLabel = 43,
+  kTagDefineMorphShape = 46,
+  kTagDefineFont2 = 48,
   kTagDefineVideoStream = 60,
+  kTagFileAttributes = 69,
+  kTagPlaceObject3 = 70,
+  kTagDoAbcEarly = 72,  // the form of the first version 9 players
+  kTagDefineFont3 = 75,
+  kTagDoAbc = 82,
+  kTagDefineShape4 = 83,
+  kTagDefineMorphShape2 = 84,
 };
+
+// In the flags of the file attributes tag: the movie's scripts are of the version 9 kind.
+constexpr uint32_t kFileAttributeActionScript3 = 0x08;
 
 // Which PlaceObject2 fields follow the depth.
 enum PlaceFlag : uint8_t {
@@ -43,6 +65,15 @@ enum PlaceFlag : uint8_t {
   kPlaceHasClipDepth = 0x40,
 };
 
+// Which further PlaceObject3 fields follow (the second flags byte).
+enum PlaceFlag3 : uint8_t {
+  kPlaceHasFilters = 0x01,
+  kPlaceHasBlendMode = 0x02,
+  kPlaceHasCacheAsBitmap = 0x04,
+  kPlaceHasClassName = 0x08,
+  kPlaceHasImage = 0x10,
+};
+
 enum FillType : uint8_t {
   kFillSolid = 0x00,
   kFillLinearGradient = 0x10,
@@ -52,6 +83,61 @@ enum FillType : uint8_t {
   kFillClippedBitmap = 0x41,
   kFillRepeatingBitmapUnsmoothed = 0x42,
   kFillClippedBitmapUnsmoothed = 0x43,
+};
+
+// The two bit fields above the stop count of a gradient record.
+enum GradientSpread : uint8_t { kSpreadPad = 0, kSpreadReflect = 1, kSpreadRepeat = 2 };
+enum GradientInterpolation : uint8_t { kInterpolateRgb = 0, kInterpolateLinearRgb = 1 };
+constexpr unsigned kGradientSpreadShift = 6;
+constexpr unsigned kGradientInterpolationShift = 4;
+constexpr uint8_t kGradientStopMask = 0x0F;
+
+// The flags byte of DefineShape4 and DefineMorphShape2 after the edge bounds.
+enum ShapeFlag : uint8_t {
+  kShapeScalingStrokes = 0x01,
+  kShapeNonScalingStrokes = 0x02,
+  kShapeNonZeroWinding = 0x04,  // DefineShape4 only
+};
+
+// The 16 flag bits of a LineStyle2 after its width, read most significant first: start cap (2 bits),
+// join (2), has fill, no horizontal scale, no vertical scale, pixel hinting, 5 reserved, no close,
+// end cap (2).
+enum CapStyle : uint8_t { kCapRound = 0, kCapNone = 1, kCapSquare = 2 };
+enum JoinStyle : uint8_t { kJoinRound = 0, kJoinBevel = 1, kJoinMiter = 2 };
+constexpr unsigned kLineStartCapShift = 14;
+constexpr unsigned kLineJoinShift = 12;
+constexpr uint16_t kLineHasFill = 0x0800;
+constexpr uint16_t kLineNoHScale = 0x0400;
+constexpr uint16_t kLineNoVScale = 0x0200;
+constexpr uint16_t kLinePixelHinting = 0x0100;
+constexpr uint16_t kLineNoClose = 0x0004;
+constexpr unsigned kLineEndCapShift = 0;
+
+// Pixel formats of the lossless bitmap tags.
+enum BitmapFormat : uint8_t { kBitmapColormapped = 3, kBitmapRgb15 = 4, kBitmapRgb32 = 5 };
+
+// The flags byte of DefineFont2 and DefineFont3.
+enum FontFlag : uint8_t {
+  kFontBold = 0x01,
+  kFontItalic = 0x02,
+  kFontWideCodes = 0x04,
+  kFontWideOffsets = 0x08,
+  kFontAnsi = 0x10,
+  kFontSmallText = 0x20,
+  kFontShiftJis = 0x40,
+  kFontHasLayout = 0x80,
+};
+// Glyph outlines are drawn on a square of this many units, twenty times finer in DefineFont3.
+constexpr int32_t kFontEmSquare = 1024;
+constexpr int32_t kFont3EmSquare = 20 * kFontEmSquare;
+
+// The first byte of a text record: its type bit and what the record carries; a zero byte ends them.
+enum TextRecordFlag : uint8_t {
+  kTextHasXOffset = 0x01,
+  kTextHasYOffset = 0x02,
+  kTextHasColor = 0x04,
+  kTextHasFont = 0x08,
+  kTextRecordType = 0x80,
 };
 
 // The five flag bits of a style-change shape record, which say what the record carries.

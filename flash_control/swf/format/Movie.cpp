@@ -27,11 +27,15 @@ PlaceTag ReadPlaceObject(Reader& in)
   return tag;
 }
 
-PlaceTag ReadPlaceObject2(Reader& in)
+// PlaceObject2 and, with its second flags byte, PlaceObject3.
+PlaceTag ReadPlaceObject2(Reader& in, bool third)
 {
   PlaceTag tag;
   const uint8_t flags = in.U8();
+  const uint8_t flags3 = third ? in.U8() : 0;
   tag.Depth = in.U16();
+  if ((flags3 & kPlaceHasClassName) || ((flags3 & kPlaceHasImage) && (flags & kPlaceHasCharacter)))
+    in.String();  // a class name: the scripts it would bind are not run
   tag.Move = flags & kPlaceMove;
   if (flags & kPlaceHasCharacter)
     tag.CharacterId = in.U16();
@@ -45,7 +49,8 @@ PlaceTag ReadPlaceObject2(Reader& in)
     tag.Name = in.String();
   if (flags & kPlaceHasClipDepth)
     tag.ClipDepth = in.U16();
-  // Clip event handlers (flag 0x80) are not supported; they are the rest of the tag.
+  // Filters, blend modes and bitmap caching do not change what is drawn here; clip event handlers
+  // (flag 0x80) are not supported. They are the rest of the tag.
   return tag;
 }
 
@@ -132,6 +137,13 @@ class MovieParser {
 public:
   MovieParser(Movie& movie, const Limits& limits) : movie_(movie), limits_(limits), edgeBudget_(limits.MaxEdges) {}
 
+  // What the movie holds that cannot be played, once it has all been read.
+  void Finish()
+  {
+    if (laterScripts_)
+      movie_.Notice = "the movie's scripts are of the version 9 kind, which this player cannot run: it plays without them";
+  }
+
   // Reads tags up to End (or the end of the data) into `timeline`; definitions only at the top.
   void ReadTimeline(Reader& in, Timeline& timeline, bool topLevel)
   {
@@ -154,14 +166,24 @@ public:
         timeline.Frames.push_back(std::move(pending));
         pending = {};
         break;
-      case kTagPlaceObject: pending.Tags.emplace_back(ReadPlaceObject(body)); break;
-      case kTagPlaceObject2: pending.Tags.emplace_back(ReadPlaceObject2(body)); break;
+      case kTagPlaceObject:
+      case kTagPlaceObject2:
+      case kTagPlaceObject3: {
+        PlaceTag tag = code == kTagPlaceObject ? ReadPlaceObject(body) : ReadPlaceObject2(body, code == kTagPlaceObject3);
+        tag.Epoch = epoch_;
+        pending.Tags.emplace_back(std::move(tag));
+        break;
+      }
       case kTagRemoveObject:
         body.U16();
         pending.Tags.emplace_back(RemoveTag{body.U16()});
         break;
       case kTagRemoveObject2: pending.Tags.emplace_back(RemoveTag{body.U16()}); break;
-      case kTagDoAction: pending.Tags.emplace_back(ActionTag{ReadRest(body)}); break;
+      case kTagDoAction:
+        // A movie with scripts of the later kind ignores those of this kind.
+        if (!laterScripts_)
+          pending.Tags.emplace_back(ActionTag{ReadRest(body)});
+        break;
       case kTagFrameLabel:
         if (pending.Label.empty())
           pending.Label = body.String();
@@ -187,12 +209,74 @@ private:
     case kTagSetBackgroundColor:
       movie_.Background = ReadRgb(body);
       break;
+    case kTagFileAttributes:
+      if (!body.AtEnd() && (body.U8() & kFileAttributeActionScript3))
+        laterScripts_ = true;
+      break;
+    case kTagDoAbc:
+    case kTagDoAbcEarly:
+      laterScripts_ = true;
+      break;
+    case kTagFreeCharacter:
+      Free(body.U16());
+      break;
     case kTagDefineShape:
     case kTagDefineShape2:
-    case kTagDefineShape3: {
+    case kTagDefineShape3:
+    case kTagDefineShape4: {
       const uint16_t id = body.U16();
-      const int version = code == kTagDefineShape ? 1 : code == kTagDefineShape2 ? 2 : 3;
+      const int version = code == kTagDefineShape ? 1 : code == kTagDefineShape2 ? 2 : code == kTagDefineShape3 ? 3 : 4;
       Define(id, ReadShape(body, version, edgeBudget_));
+      break;
+    }
+    case kTagDefineMorphShape:
+    case kTagDefineMorphShape2: {
+      const uint16_t id = body.U16();
+      Define(id, ReadMorphShape(body, code == kTagDefineMorphShape ? 1 : 2, edgeBudget_));
+      break;
+    }
+    case kTagDefineFont:
+    case kTagDefineFont2:
+    case kTagDefineFont3: {
+      const uint16_t id = body.U16();
+      Define(id, ReadFont(body, code == kTagDefineFont ? 1 : code == kTagDefineFont2 ? 2 : 3, edgeBudget_));
+      break;
+    }
+    case kTagDefineText:
+    case kTagDefineText2: {
+      const uint16_t id = body.U16();
+      const auto findFont = [this](uint16_t font) {
+        const Character* character = movie_.Find(font, epoch_);
+        return character ? std::get_if<Font>(character) : nullptr;
+      };
+      Define(id, ReadText(body, code == kTagDefineText ? 1 : 2, findFont, edgeBudget_));
+      break;
+    }
+    case kTagJpegTables:
+      if (jpegTables_.empty()) {
+        const auto tables = body.Bytes(body.Remaining());
+        jpegTables_.assign(tables.begin(), tables.end());
+      }
+      break;
+    case kTagDefineBits: {
+      const uint16_t id = body.U16();
+      DefineBitmap(id, ReadJpegBitmap(jpegTables_, body.Bytes(body.Remaining())));
+      break;
+    }
+    case kTagDefineBitsJpeg2:
+    case kTagDefineBitsJpeg3: {
+      const uint16_t id = body.U16();
+      const uint32_t jpegLength = code == kTagDefineBitsJpeg3 ? body.U32() : uint32_t(body.Remaining());
+      std::optional<Bitmap> bitmap = ReadJpegBitmap({}, body.Bytes(std::min<size_t>(jpegLength, body.Remaining())));
+      if (bitmap)
+        bitmap->AlphaData = ReadRest(body);
+      DefineBitmap(id, std::move(bitmap));
+      break;
+    }
+    case kTagDefineBitsLossless:
+    case kTagDefineBitsLossless2: {
+      const uint16_t id = body.U16();
+      DefineBitmap(id, ReadLosslessBitmap(body, code == kTagDefineBitsLossless2));
       break;
     }
     case kTagDefineButton: {
@@ -227,12 +311,44 @@ private:
     }
   }
 
-  // The first definition of an id stands; later ones are ignored.
-  void Define(uint16_t id, Character character) { movie_.Dictionary.try_emplace(id, std::move(character)); }
+  // The first definition of an id stands until the id is freed; later ones are ignored.
+  void Define(uint16_t id, Character character)
+  {
+    if (auto* button = std::get_if<Button>(&character)) {
+      button->Epoch = epoch_;
+      if (laterScripts_)
+        button->Actions.clear();
+    }
+    std::vector<Definition>& definitions = movie_.Dictionary[id];
+    if (definitions.empty() || !definitions.back().Body)
+      definitions.push_back({epoch_, std::move(character)});
+  }
+
+  void Free(uint16_t id)
+  {
+    const auto it = movie_.Dictionary.find(id);
+    if (it == movie_.Dictionary.end() || !it->second.back().Body)
+      return;
+    ++epoch_;
+    it->second.push_back({epoch_, std::nullopt});
+  }
+
+  // Bitmaps that cannot be read or are larger than the limit are not defined: what fills with
+  // them draws nothing there.
+  void DefineBitmap(uint16_t id, std::optional<Bitmap> bitmap)
+  {
+    if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0 ||
+        uint64_t(bitmap->Width) * uint64_t(bitmap->Height) > limits_.MaxBitmapPixels)
+      return;
+    Define(id, std::move(*bitmap));
+  }
 
   Movie& movie_;
   const Limits& limits_;
   uint32_t edgeBudget_;
+  uint32_t epoch_ = 0;
+  std::vector<uint8_t> jpegTables_;
+  bool laterScripts_ = false;
 };
 
 }  // namespace
@@ -255,10 +371,18 @@ std::string_view Timeline::LabelAt(uint32_t frame) const
   return {};
 }
 
-const Character* Movie::Find(uint16_t id) const
+const Character* Movie::Find(uint16_t id, uint32_t epoch) const
 {
   const auto it = Dictionary.find(id);
-  return it == Dictionary.end() ? nullptr : &it->second;
+  if (it == Dictionary.end())
+    return nullptr;
+  // The last definition made in this epoch or before.
+  const std::vector<Definition>& definitions = it->second;
+  const auto after = std::upper_bound(definitions.begin(), definitions.end(), epoch,
+                                      [](uint32_t e, const Definition& d) { return e < d.Epoch; });
+  if (after == definitions.begin() || !std::prev(after)->Body)
+    return nullptr;
+  return &*std::prev(after)->Body;
 }
 
 std::shared_ptr<const Movie> ParseMovie(std::span<const uint8_t> file, const Limits& limits)
@@ -300,7 +424,9 @@ std::shared_ptr<const Movie> ParseMovie(std::span<const uint8_t> file, const Lim
   movie->FrameSize = ReadRect(in);
   movie->FrameRate = in.U16();
   movie->FrameCount = in.U16();
-  MovieParser(*movie, limits).ReadTimeline(in, movie->Root, true);
+  MovieParser parser(*movie, limits);
+  parser.ReadTimeline(in, movie->Root, true);
+  parser.Finish();
   return movie;
 }
 

@@ -4,6 +4,7 @@
 
 #include "flash_control/swf/raster/Blend.h"
 #include "flash_control/swf/raster/Path.h"
+#include "flash_control/swf/raster/Shading.h"
 #include "flash_control/swf/raster/Stroker.h"
 
 namespace swf::raster {
@@ -102,6 +103,47 @@ auto Painter::Solid(Rgba color) const
   };
 }
 
+// Shading a pixel costs about as much again as sweeping it.
+template <class Shader>
+auto Painter::Shaded(const Shader& shader)
+{
+  return [this, &shader](int32_t y, int32_t x, int32_t length, int32_t coverage) {
+    shader.Shade(y, x, length, row_.data());
+    BlendRow(view_, y, x, length, row_.data(), coverage);
+    budget_.Take(static_cast<uint64_t>(length));
+  };
+}
+
+template <class Paint>
+void Painter::WithFill(const FillStyle& fill, const DeviceMatrix& m, const ColorTransform& cx, BitmapSource& bitmaps,
+                       Paint&& paint)
+{
+  switch (fill.Kind) {
+  case FillKind::Solid: {
+    const Rgba color = Apply(cx, fill.Color);
+    if (color.A != 0)
+      paint(Solid(color));
+    return;
+  }
+  case FillKind::Bitmap: {
+    // A fill whose bitmap is missing or cannot be decoded leaves its area empty.
+    const Image* image = bitmaps.Find(fill.BitmapId, budget_);
+    if (image == nullptr)
+      return;
+    const BitmapShader shader(*image, fill, cx, m);
+    if (shader.Valid())
+      paint(Shaded(shader));
+    return;
+  }
+  default: {
+    const GradientShader shader(fill, cx, m);
+    if (!shader.Invisible())
+      paint(Shaded(shader));
+    return;
+  }
+  }
+}
+
 bool Painter::Reaches(const TwipsRect& r, const DeviceMatrix& m) const
 {
   const Extent e = DeviceExtent(r, m);
@@ -148,32 +190,44 @@ void Painter::AddFillEdge(const ShapeEdge& e, const DeviceMatrix& m)
   }
 }
 
-void Painter::DrawShape(const Shape& shape, const DeviceMatrix& m, const ColorTransform& cx)
+void Painter::DrawShape(const Shape& shape, const DeviceMatrix& m, const ColorTransform& cx, BitmapSource& bitmaps,
+                        const StageMapping& stage)
 {
   const Extent extent = DeviceExtent(shape.Bounds, m);
+  const FillRule rule = shape.Rule == Winding::NonZero ? FillRule::NonZero : FillRule::EvenOdd;
   for (const StyleGroup& group : shape.Groups) {
     for (size_t i = 0; i < group.Fills.size(); ++i) {
-      const Rgba color = Apply(cx, group.Fills[i].Color);
-      if (!group.Fills[i].Drawn || color.A == 0 || group.FillEdges[i].empty())
-        continue;
       const std::vector<ShapeEdge>& edges = group.FillEdges[i];
-      Fill(
-        ClipArea(extent, kBoundsMargin), FillRule::EvenOdd,
-        [&] {
-          for (const ShapeEdge& e : edges) {
-            if (budget_.Spent())
-              return;
-            AddFillEdge(e, m);
-          }
-        },
-        Solid(color));
+      if (edges.empty())
+        continue;
+      WithFill(group.Fills[i], m, cx, bitmaps, [&](auto&& spans) {
+        Fill(
+          ClipArea(extent, kBoundsMargin), rule,
+          [&] {
+            for (const ShapeEdge& e : edges) {
+              if (budget_.Spent())
+                return;
+              AddFillEdge(e, m);
+            }
+          },
+          spans);
+      });
       if (budget_.Spent())
         return;
     }
     for (size_t i = 0; i < group.Lines.size(); ++i) {
-      const Rgba color = Apply(cx, group.Lines[i].Color);
-      if (color.A != 0 && !group.Strokes[i].empty())
-        DrawStrokes(group.Strokes[i], extent, group.Lines[i], m, color);
+      const LineStyle& line = group.Lines[i];
+      if (group.Strokes[i].empty())
+        continue;
+      // Widths follow the mean scale of the matrix, the square root of its determinant; a line
+      // that does not scale on an axis follows the other axis, or the stage alone.
+      const int64_t det = line.NoHScale && line.NoVScale ? stage.ScaleX * stage.ScaleY : m.A * m.D - m.B * m.C;
+      int64_t scale = static_cast<int64_t>(SquareRoot(static_cast<uint64_t>(det < 0 ? -det : det)));
+      if (line.NoHScale != line.NoVScale) {
+        const int64_t x = line.NoHScale ? m.C : m.A, y = line.NoHScale ? m.D : m.B;
+        scale = static_cast<int64_t>(SquareRoot(static_cast<uint64_t>(x * x + y * y)));
+      }
+      DrawStrokes(group.Strokes[i], extent, line, m, scale, cx, bitmaps);
       if (budget_.Spent())
         return;
     }
@@ -181,45 +235,50 @@ void Painter::DrawShape(const Shape& shape, const DeviceMatrix& m, const ColorTr
 }
 
 void Painter::DrawStrokes(const std::vector<Stroke>& strokes, const Extent& extent, const LineStyle& style,
-                          const DeviceMatrix& m, Rgba color)
+                          const DeviceMatrix& m, int64_t scale, const ColorTransform& cx, BitmapSource& bitmaps)
 {
-  // Line widths follow the mean scale of the matrix: the square root of its determinant.
-  const int64_t det = m.A * m.D - m.B * m.C;
-  const int64_t scale = static_cast<int64_t>(SquareRoot(static_cast<uint64_t>(det < 0 ? -det : det)));
   const int64_t half = (int64_t{style.Width} * scale) >> 17;
   const int32_t radius = static_cast<int32_t>(std::clamp<int64_t>(half, kMinHalfWidth, kMaxHalfWidth));
+  // Square caps and miters reach past the half width the bounds allow for; the mean scale may
+  // widen a line beyond the bounds on one axis.
+  const int64_t reach = style.Join == LineJoin::Miter ? std::max<int64_t>(2, 2 * int64_t{style.MiterLimit} / 256) : 2;
+  const int32_t margin = kBoundsMargin + CeilPixel(std::min<int64_t>(radius * reach, kMaxHalfWidth));
   std::vector<SubPoint> polyline;
-  // The mean scale may widen a line beyond the bounds on one axis.
-  Fill(
-    ClipArea(extent, kBoundsMargin + CeilPixel(radius)), FillRule::NonZero,
-    [&] {
-      Stroker stroker(rasterizer_, radius);
-      for (const Stroke& stroke : strokes) {
-        if (budget_.Spent())
-          return;
-        polyline.assign(1, Transform(m, stroke.Edges.front().From.X, stroke.Edges.front().From.Y));
-        for (const ShapeEdge& e : stroke.Edges) {
-          if (polyline.size() >= kMaxPolyline) {
-            const SubPoint last = polyline.back();
-            stroker.Stroke(std::move(polyline));
-            if (budget_.Spent())
-              return;
-            polyline.assign(1, last);
-          }
-          const SubPoint to = Transform(m, e.To.X, e.To.Y);
-          if (e.Curved) {
-            const SubPoint control = Transform(m, e.Control.X, e.Control.Y);
-            if (!OffRect(band_, polyline.back(), control, to, radius)) {
-              FlattenQuadratic(polyline.back(), control, to, polyline);
-              continue;
-            }
-          }
-          polyline.push_back(to);
+  const auto addEdges = [&] {
+    Stroker stroker(rasterizer_, radius, style);
+    for (const Stroke& stroke : strokes) {
+      if (budget_.Spent())
+        return;
+      polyline.assign(1, Transform(m, stroke.Edges.front().From.X, stroke.Edges.front().From.Y));
+      for (const ShapeEdge& e : stroke.Edges) {
+        if (polyline.size() >= kMaxPolyline) {
+          const SubPoint last = polyline.back();
+          stroker.Stroke(std::move(polyline));
+          if (budget_.Spent())
+            return;
+          polyline.assign(1, last);
         }
-        stroker.Stroke(std::move(polyline));
+        const SubPoint to = Transform(m, e.To.X, e.To.Y);
+        if (e.Curved) {
+          const SubPoint control = Transform(m, e.Control.X, e.Control.Y);
+          if (!OffRect(band_, polyline.back(), control, to, margin * kSubpixels)) {
+            FlattenQuadratic(polyline.back(), control, to, polyline);
+            continue;
+          }
+        }
+        polyline.push_back(to);
       }
-    },
-    Solid(color));
+      stroker.Stroke(std::move(polyline));
+    }
+  };
+  const auto paint = [&](auto&& spans) { Fill(ClipArea(extent, margin), FillRule::NonZero, addEdges, spans); };
+  if (style.Fill) {
+    WithFill(*style.Fill, m, cx, bitmaps, paint);
+    return;
+  }
+  const Rgba color = Apply(cx, style.Color);
+  if (color.A != 0)
+    paint(Solid(color));
 }
 
 void Painter::FillPolygon(const std::vector<SubPoint>& corners, Rgba color)

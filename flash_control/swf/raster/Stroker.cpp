@@ -11,6 +11,8 @@ namespace {
 // Arcs are split until a chord is within this many subpixels of the circle.
 constexpr int32_t kArcTolerance = 12;
 constexpr int kMaxArcDepth = 8;
+// Miter tips are kept within this many subpixels.
+constexpr double kFarTip = double(1 << 29);
 
 SubPoint Add(SubPoint a, SubPoint b)
 {
@@ -65,14 +67,17 @@ void Stroker::Stroke(std::vector<SubPoint> points)
   if (points.empty())
     return;
   if (points.size() == 1) {
+    // A dot: round or square as the caps are, nothing without caps.
+    if (startCap_ == LineCap::None)
+      return;
     const SubPoint right{radius_, 0};
     target_.MoveTo(Add(points[0], SubPoint{0, radius_}));
-    Cap(points[0], {0, radius_}, right);
-    Cap(points[0], {0, -radius_}, Negate(right));
+    Cap(points[0], {0, radius_}, right, startCap_);
+    Cap(points[0], {0, -radius_}, Negate(right), startCap_);
     target_.ClosePath();
     return;
   }
-  const bool closed = points.size() > 3 && Same(points.front(), points.back());
+  const bool closed = closes_ && points.size() > 3 && Same(points.front(), points.back());
   if (closed) {
     // Outer loop on the left of a negatively turning polygon, inner loop back along its right:
     // the ring between them winds like every other outline.
@@ -85,18 +90,18 @@ void Stroker::Stroke(std::vector<SubPoint> points)
   }
   // Along the left side, round the end, back along the right side, round the start.
   Side(points, false, true);
-  EndCap(points);
+  EndCap(points, endCap_);
   std::reverse(points.begin(), points.end());
   Side(points, false, false);
-  EndCap(points);
+  EndCap(points, startCap_);
   target_.ClosePath();
 }
 
 // The cap at the polyline's last point, from its left side round to its right.
-void Stroker::EndCap(const std::vector<SubPoint>& points)
+void Stroker::EndCap(const std::vector<SubPoint>& points, LineCap cap)
 {
   const SubPoint end = points.back(), before = points[points.size() - 2];
-  Cap(end, Normal(before, end), {end.X - before.X, end.Y - before.Y});
+  Cap(end, Normal(before, end), {end.X - before.X, end.Y - before.Y}, cap);
 }
 
 // The left side of the polyline, segment by segment, joined round on the outside of each turn and
@@ -132,17 +137,56 @@ void Stroker::Join(SubPoint pivot, SubPoint before, SubPoint after)
     // Turning towards this side: it is the inside of the turn.
     target_.LineTo(pivot);
     target_.LineTo(Add(pivot, to));
-  } else if (turn < 0 || Dot(in, out) < 0) {
-    Arc(pivot, from, to, ScaleTo(in, radius_), 0);
-  } else {
+    return;
+  }
+  if (turn == 0 && Dot(in, out) >= 0) {
     target_.LineTo(Add(pivot, to));
+    return;
+  }
+  switch (join_) {
+  case LineJoin::Round:
+    Arc(pivot, from, to, ScaleTo(in, radius_), 0);
+    return;
+  case LineJoin::Miter: {
+    // Where the two sides meet, (from + to) * r^2 / (r^2 + from . to), unless that lies farther
+    // from the pivot than the limit allows (in line widths): then the corner is cut as a bevel.
+    const double r2 = double(radius_) * radius_;
+    const double cosine = double(Dot(from, to)) / r2;
+    if (turn != 0 && 2 * miterLimit_ * miterLimit_ * (1 + cosine) >= 1) {
+      // A long miter of a wide line may reach far; the rasteriser flattens what lies beyond this.
+      const double scale = r2 / (r2 + double(Dot(from, to)));
+      auto tip = [&](int32_t p, int32_t a, int32_t b) {
+        return static_cast<int32_t>(std::clamp(p + (double(a) + b) * scale, -kFarTip, kFarTip));
+      };
+      target_.LineTo({tip(pivot.X, from.X, to.X), tip(pivot.Y, from.Y, to.Y)});
+    }
+    target_.LineTo(Add(pivot, to));
+    return;
+  }
+  case LineJoin::Bevel:
+    target_.LineTo(Add(pivot, to));
+    return;
   }
 }
 
-// A cap around `center` from the side at `normal` to the opposite side, through `direction`.
-void Stroker::Cap(SubPoint center, SubPoint normal, SubPoint direction)
+// A cap around `center` from the side at `normal` to the opposite side, reaching out along
+// `direction`.
+void Stroker::Cap(SubPoint center, SubPoint normal, SubPoint direction, LineCap cap)
 {
-  Arc(center, normal, Negate(normal), ScaleTo(direction, radius_), 0);
+  switch (cap) {
+  case LineCap::Round:
+    Arc(center, normal, Negate(normal), ScaleTo(direction, radius_), 0);
+    return;
+  case LineCap::Square: {
+    const SubPoint reach = ScaleTo(direction, radius_);
+    target_.LineTo(Add(Add(center, normal), reach));
+    target_.LineTo(Add(Add(center, Negate(normal)), reach));
+    break;
+  }
+  case LineCap::None:
+    break;
+  }
+  target_.LineTo(Add(center, Negate(normal)));
 }
 
 // Draws from the current point (center + from) around the circle to center + to, passing

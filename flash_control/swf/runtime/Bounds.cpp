@@ -47,8 +47,10 @@ double SquaredDistance(SubPoint a, SubPoint b, double x, double y)
 TwipsRect LocalBounds(const DisplayObject& object)
 {
   switch (object.GetKind()) {
-  case DisplayObject::Kind::Shape:
-    return std::get<Shape>(*object.GetCharacter()).Bounds;
+  case DisplayObject::Kind::Shape: {
+    const Shape* shape = ShapeOf(object);
+    return shape ? shape->Bounds : TwipsRect{};
+  }
   case DisplayObject::Kind::Video: {
     const auto& video = static_cast<const VideoObject&>(object).Definition;
     return {0, video.Width * kTwipsPerPixel, 0, video.Height * kTwipsPerPixel};
@@ -74,16 +76,17 @@ bool HitShape(const Shape& shape, const Matrix& world, int32_t x, int32_t y)
   std::vector<SubPoint> chords;
   for (const StyleGroup& group : shape.Groups) {
     for (const auto& edges : group.FillEdges) {
-      bool inside = false;
+      // The winding of the fill's outline around the point, counted along a ray to the right.
+      int64_t winding = 0;
       for (const ShapeEdge& e : edges) {
         Chords(e, world, chords);
         for (size_t i = 0; i + 1 < chords.size(); ++i) {
           const SubPoint a = chords[i], b = chords[i + 1];
           if ((a.Y > py) != (b.Y > py) && px < a.X + (py - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y))
-            inside = !inside;
+            winding += b.Y > a.Y ? 1 : -1;
         }
       }
-      if (inside)
+      if (shape.Rule == Winding::NonZero ? winding != 0 : (winding & 1) != 0)
         return true;
     }
     for (size_t i = 0; i < group.Lines.size(); ++i) {
@@ -104,21 +107,25 @@ bool HitShape(const Shape& shape, const Matrix& world, int32_t x, int32_t y)
 
 namespace {
 
-bool HitCharacter(const Movie& movie, uint16_t id, const Matrix& world, int32_t x, int32_t y, uint32_t nesting)
+bool HitCharacter(const Movie& movie, uint16_t id, uint32_t epoch, const Matrix& world, int32_t x, int32_t y,
+                  uint32_t nesting)
 {
-  const Character* character = movie.Find(id);
+  const Character* character = movie.Find(id, epoch);
   if (character == nullptr || nesting == 0)
     return false;
   if (const auto* shape = std::get_if<Shape>(character))
     return HitShape(*shape, world, x, y);
+  // Morph shapes are hit as they start.
+  if (const auto* morph = std::get_if<MorphShape>(character))
+    return HitShape(morph->Start, world, x, y);
   if (const auto* button = std::get_if<Button>(character))
     return HitButton(movie, *button, world, x, y, nesting - 1);
   if (const auto* sprite = std::get_if<Sprite>(character)) {
     for (const ControlTag& tag : sprite->Content.Frames.front().Tags) {
       const auto* place = std::get_if<PlaceTag>(&tag);
       if (place && place->CharacterId &&
-          HitCharacter(movie, *place->CharacterId, Concatenate(world, place->Transform.value_or(Matrix{})), x, y,
-                       nesting - 1))
+          HitCharacter(movie, *place->CharacterId, place->Epoch, Concatenate(world, place->Transform.value_or(Matrix{})),
+                       x, y, nesting - 1))
         return true;
     }
   }
@@ -131,7 +138,7 @@ bool HitButton(const Movie& movie, const Button& button, const Matrix& world, in
 {
   for (const ButtonRecord& record : button.Records) {
     if ((record.States & kButtonHit) &&
-        HitCharacter(movie, record.CharacterId, Concatenate(world, record.Transform), x, y, nesting))
+        HitCharacter(movie, record.CharacterId, button.Epoch, Concatenate(world, record.Transform), x, y, nesting))
       return true;
   }
   return false;

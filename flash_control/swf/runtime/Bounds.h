@@ -12,8 +12,8 @@ namespace swf {
 // What the object draws, in its own space (twips); empty when it draws nothing.
 TwipsRect LocalBounds(const DisplayObject& object);
 
-// Whether the point (stage twips) lies in the shape drawn with `world`: inside a fill (even-odd,
-// as it is drawn) or on a line.
+// Whether the point (stage twips) lies in the shape drawn with `world`: inside a fill (by the
+// shape's winding rule, as it is drawn) or on a line.
 bool HitShape(const Shape& shape, const Matrix& world, int32_t x, int32_t y);
 
 // Whether the point hits the hit-state characters of a button drawn with `world`. Sprites count

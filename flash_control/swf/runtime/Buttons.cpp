@@ -56,6 +56,7 @@ void Stage::ShowVisual(ButtonObject& button)
       continue;
     Placement placement;
     placement.CharacterId = record.CharacterId;
+    placement.Epoch = button.Definition.Epoch;
     placement.Transform = record.Transform;
     placement.Colors = record.Colors;
     placement.Id = static_cast<uint32_t>(i + 1);

@@ -57,6 +57,18 @@ std::string SlashPath(const DisplayObject& object)
   return path;
 }
 
+const Shape* ShapeOf(const DisplayObject& object)
+{
+  if (object.GetKind() != DisplayObject::Kind::Shape)
+    return nullptr;
+  if (const auto* shape = std::get_if<Shape>(object.GetCharacter()))
+    return shape;
+  if (object.Morph)
+    return &object.Morph->Geometry;
+  // A morph away from its start without a frame made for it is over the limit: not drawn.
+  return object.Ratio == 0 ? &std::get<MorphShape>(*object.GetCharacter()).Start : nullptr;
+}
+
 Matrix WorldTransform(const DisplayObject& object)
 {
   Matrix m = object.Transform;

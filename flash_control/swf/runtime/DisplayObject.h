@@ -18,6 +18,7 @@ class Object;
 // What a timeline's control tags say belongs at one depth at the current frame.
 struct Placement {
   uint16_t CharacterId = 0;
+  uint32_t Epoch = 0;  // of the dictionary the character and what it refers to are taken from
   Matrix Transform;
   ColorTransform Colors;
   std::string Name;
@@ -27,6 +28,24 @@ struct Placement {
 };
 
 enum class ButtonVisual : uint8_t { Up = kButtonUp, Over = kButtonOver, Down = kButtonDown };
+
+// A morph shape drawn at a ratio between its ends. Its edges count against the stage's limit on
+// such shapes while it lives.
+struct MorphFrame {
+  MorphFrame(Shape geometry, uint16_t ratio, uint64_t* liveEdges)
+    : Geometry(std::move(geometry)), Ratio(ratio), Edges(EdgeCount(Geometry)), LiveEdges(liveEdges)
+  {
+    *LiveEdges += Edges;
+  }
+  ~MorphFrame() { *LiveEdges -= Edges; }
+  MorphFrame(const MorphFrame&) = delete;
+  MorphFrame& operator=(const MorphFrame&) = delete;
+
+  const Shape Geometry;
+  const uint16_t Ratio;
+  const size_t Edges;
+  uint64_t* const LiveEdges;
+};
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
@@ -47,6 +66,7 @@ public:
   uint32_t Nesting = 0;  // 0 for a layer's root
   uint16_t Depth = 0;
   uint16_t CharacterId = 0;
+  uint32_t Epoch = 0;
   uint32_t PlacementId = 0;
   Matrix Transform;
   ColorTransform Colors;
@@ -58,6 +78,7 @@ public:
   bool ScriptControlled = false;
   uint32_t Born = 0;  // the stage's frame count when it was created: it does not advance in that frame
   std::map<uint16_t, std::shared_ptr<DisplayObject>> Children;
+  std::unique_ptr<MorphFrame> Morph;  // of a morph shape away from its start
 
 private:
   Kind kind_;
@@ -105,6 +126,9 @@ public:
   const VideoStream& Definition;
   Object* Stream = nullptr;  // the NetStream attached by a script, kept alive by the heap's marking
 };
+
+// What a shape object draws now: its shape, or its morph shape at its ratio; null when nothing.
+const Shape* ShapeOf(const DisplayObject& object);
 
 // "_level0.menu.close": the object's path in dot syntax, from its layer.
 std::string TargetPath(const DisplayObject& object);

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "flash_control/swf/runtime/BitmapCache.h"
 #include "flash_control/swf/runtime/Bounds.h"
 #include "flash_control/swf/runtime/Stage.h"
 
@@ -21,15 +22,14 @@ void Collect(const DisplayObject& object, const Matrix& parentWorld, const Color
   const Matrix world = Concatenate(parentWorld, object.Transform);
   const ColorTransform colors = Concatenate(parentColors, object.Colors);
   switch (object.GetKind()) {
-  case DisplayObject::Kind::Shape: {
-    const Shape& shape = std::get<Shape>(*object.GetCharacter());
-    out.push_back({&object, &shape, shape.Bounds, world, colors});
+  case DisplayObject::Kind::Shape:
+    if (const Shape* shape = ShapeOf(object))
+      out.push_back({&object, shape, shape->Bounds, world, colors, &object.GetMovie(), object.Epoch, object.Ratio});
     break;
-  }
   case DisplayObject::Kind::Video: {
     const auto& video = static_cast<const VideoObject&>(object);
     if (video.Stream && video.Stream->Stream.Playing)
-      out.push_back({&object, nullptr, LocalBounds(object), world, colors});
+      out.push_back({&object, nullptr, LocalBounds(object), world, colors, &object.GetMovie(), object.Epoch, 0});
     break;
   }
   default:
@@ -38,6 +38,23 @@ void Collect(const DisplayObject& object, const Matrix& parentWorld, const Color
     break;
   }
 }
+
+// The bitmaps a render item's fills name, from its movie in its epoch.
+class ItemBitmaps final : public raster::BitmapSource {
+public:
+  ItemBitmaps(BitmapCache& cache, const RenderItem& item) : cache_(cache), item_(item) {}
+
+  const Image* Find(uint16_t id, raster::WorkBudget& budget) override
+  {
+    const Character* character = item_.Source->Find(id, item_.Epoch);
+    const Bitmap* bitmap = character ? std::get_if<Bitmap>(character) : nullptr;
+    return bitmap ? cache_.Get(*bitmap, budget) : nullptr;
+  }
+
+private:
+  BitmapCache& cache_;
+  const RenderItem& item_;
+};
 
 }  // namespace
 
@@ -72,7 +89,8 @@ TwipsRect ChangedArea(const std::vector<RenderItem>& before, const std::vector<R
   return area;
 }
 
-void DrawItems(const std::vector<RenderItem>& items, raster::Painter& painter, const raster::StageMapping& mapping)
+void DrawItems(const std::vector<RenderItem>& items, raster::Painter& painter, const raster::StageMapping& mapping,
+               BitmapCache& bitmaps)
 {
   for (const RenderItem& item : items) {
     if (painter.Spent())
@@ -81,7 +99,8 @@ void DrawItems(const std::vector<RenderItem>& items, raster::Painter& painter, c
     if (!painter.Reaches(item.Local, m))
       continue;
     if (item.Geometry) {
-      painter.DrawShape(*item.Geometry, m, item.Colors);
+      ItemBitmaps source(bitmaps, item);
+      painter.DrawShape(*item.Geometry, m, item.Colors, source, mapping);
       continue;
     }
     const TwipsRect& r = item.Local;

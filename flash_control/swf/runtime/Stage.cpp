@@ -7,8 +7,9 @@
 
 namespace swf {
 
-Stage::Stage(Host* host, const Limits& limits)
-  : host_(host), limits_(limits), heap_(limits.MaxObjects, limits.MaxScriptBytes)
+Stage::Stage(Host* host, const Limits& limits, JpegDecoder* decoder)
+  : host_(host), limits_(limits), heap_(limits.MaxObjects, limits.MaxScriptBytes),
+    bitmaps_(decoder, limits.MaxBitmapBytes)
 {
 }
 
@@ -27,6 +28,7 @@ void Stage::Load(int level, std::shared_ptr<const Movie> movie,
     layers_.clear();
   else
     layers_.erase(level);
+  bitmaps_.Clear();
   structureChanged_ = true;
   hover_.reset();
   pressed_.reset();
@@ -48,13 +50,16 @@ void Stage::Load(int level, std::shared_ptr<const Movie> movie,
 
 void Stage::Unload(int level)
 {
-  if (layers_.erase(level))
+  if (layers_.erase(level)) {
+    bitmaps_.Clear();
     structureChanged_ = true;
+  }
 }
 
 void Stage::UnloadAll()
 {
   layers_.clear();
+  bitmaps_.Clear();
   structureChanged_ = true;
 }
 
@@ -142,8 +147,10 @@ void Apply(const Frame& frame, uint32_t frameIndex, std::map<uint16_t, Placement
     const auto existing = placed.find(place->Depth);
     if (place->Move && existing != placed.end()) {
       Placement& p = existing->second;
-      if (place->CharacterId)
+      if (place->CharacterId) {
         p.CharacterId = *place->CharacterId;
+        p.Epoch = place->Epoch;
+      }
       if (place->Transform)
         p.Transform = *place->Transform;
       if (place->Colors)
@@ -158,6 +165,7 @@ void Apply(const Frame& frame, uint32_t frameIndex, std::map<uint16_t, Placement
       continue;  // moving nothing
     Placement p;
     p.CharacterId = *place->CharacterId;
+    p.Epoch = place->Epoch;
     p.Transform = place->Transform.value_or(Matrix{});
     p.Colors = place->Colors.value_or(ColorTransform{});
     p.Ratio = place->Ratio.value_or(0);
@@ -220,7 +228,8 @@ void Stage::Reconcile(SpriteObject& sprite)
     const auto placed = sprite.Placed.find(it->first);
     const DisplayObject& child = *it->second;
     if (placed == sprite.Placed.end() || placed->second.Id != child.PlacementId ||
-        placed->second.CharacterId != child.CharacterId) {
+        placed->second.CharacterId != child.CharacterId ||
+        child.GetMovie().Find(placed->second.CharacterId, placed->second.Epoch) != child.GetCharacter()) {
       it->second->Parent = nullptr;
       it = sprite.Children.erase(it);
     } else {
@@ -238,8 +247,10 @@ void Stage::Reconcile(SpriteObject& sprite)
       child.Transform = placement.Transform;
       child.Colors = placement.Colors;
     }
+    child.Epoch = placement.Epoch;
     child.Ratio = placement.Ratio;
     child.ClipDepth = placement.ClipDepth;
+    UpdateMorph(child);
   }
 }
 
@@ -248,12 +259,13 @@ std::shared_ptr<DisplayObject> Stage::Create(DisplayObject& parent, uint16_t dep
   if (liveObjects_ >= limits_.MaxDisplayObjects || parent.Nesting + 1 > limits_.MaxNesting)
     return nullptr;
   const auto& movie = parent.MovieRef();
-  const Character* character = movie->Find(placement.CharacterId);
+  const Character* character = movie->Find(placement.CharacterId, placement.Epoch);
   if (character == nullptr)
     return nullptr;
 
+  // Fonts and bitmaps are not placed themselves.
   std::shared_ptr<DisplayObject> object;
-  if (std::holds_alternative<Shape>(*character)) {
+  if (std::holds_alternative<Shape>(*character) || std::holds_alternative<MorphShape>(*character)) {
     object = std::make_shared<DisplayObject>(DisplayObject::Kind::Shape, movie, character, &liveObjects_);
   } else if (const auto* sprite = std::get_if<Sprite>(character)) {
     auto s = std::make_shared<SpriteObject>(movie, character, sprite->Content, &liveObjects_);
@@ -264,10 +276,13 @@ std::shared_ptr<DisplayObject> Stage::Create(DisplayObject& parent, uint16_t dep
   } else if (const auto* video = std::get_if<VideoStream>(character)) {
     object = std::make_shared<VideoObject>(movie, *video, character, &liveObjects_);
   }
+  if (!object)
+    return nullptr;
   object->Parent = &parent;
   object->Nesting = parent.Nesting + 1;
   object->Depth = depth;
   object->CharacterId = placement.CharacterId;
+  object->Epoch = placement.Epoch;
   object->PlacementId = placement.Id;
   object->Transform = placement.Transform;
   object->Colors = placement.Colors;
@@ -275,6 +290,7 @@ std::shared_ptr<DisplayObject> Stage::Create(DisplayObject& parent, uint16_t dep
   object->Ratio = placement.Ratio;
   object->ClipDepth = placement.ClipDepth;
   object->Born = tick_;
+  UpdateMorph(*object);
   parent.Children[depth] = object;
 
   // Entering the first frame may run scripts that look the new object up by its path.
@@ -283,6 +299,18 @@ std::shared_ptr<DisplayObject> Stage::Create(DisplayObject& parent, uint16_t dep
   else if (object->GetKind() == DisplayObject::Kind::Button)
     ShowVisual(static_cast<ButtonObject&>(*object));
   return object;
+}
+
+void Stage::UpdateMorph(DisplayObject& object)
+{
+  const auto* morph = std::get_if<MorphShape>(object.GetCharacter());
+  if (morph == nullptr || (object.Morph && object.Morph->Ratio == object.Ratio))
+    return;
+  object.Morph.reset();
+  // At ratio 0 the morph is its start shape as it is.
+  if (object.Ratio == 0 || morphEdges_ + EdgeCount(morph->Start) > limits_.MaxEdges)
+    return;
+  object.Morph = std::make_unique<MorphFrame>(Interpolate(*morph, object.Ratio), object.Ratio, &morphEdges_);
 }
 
 // Scripts ---------------------------------------------------------------------------------------------

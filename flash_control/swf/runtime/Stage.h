@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "flash_control/swf/Host.h"
+#include "flash_control/swf/JpegDecoder.h"
 #include "flash_control/swf/Limits.h"
 #include "flash_control/swf/format/Movie.h"
+#include "flash_control/swf/runtime/BitmapCache.h"
 #include "flash_control/swf/runtime/DisplayObject.h"
 #include "flash_control/swf/script/Object.h"
 #include "flash_control/swf/script/Value.h"
@@ -22,7 +24,7 @@ namespace swf {
 
 class Stage {
 public:
-  Stage(Host* host, const Limits& limits);
+  Stage(Host* host, const Limits& limits, JpegDecoder* decoder);
   ~Stage();
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
@@ -30,6 +32,7 @@ public:
   const Limits& GetLimits() const { return limits_; }
   Host* GetHost() const { return host_; }
   Heap& GetHeap() { return heap_; }
+  BitmapCache& Bitmaps() { return bitmaps_; }
 
   // Layers --------------------------------------------------------------------------------------
   // Puts `movie` on layer `level` (replacing what was there), sets `variables` on its root and
@@ -108,6 +111,8 @@ private:
   void AdvanceSprite(SpriteObject& sprite);
   void Reconcile(SpriteObject& sprite);
   std::shared_ptr<DisplayObject> Create(DisplayObject& parent, uint16_t depth, const Placement& placement);
+  // Makes a morph shape's frame for its ratio, within the limit on such frames.
+  void UpdateMorph(DisplayObject& object);
   void SetVisual(ButtonObject& button, ButtonVisual visual);
   void ShowVisual(ButtonObject& button);
   void RunButtonActions(ButtonObject& button, uint16_t condition);
@@ -120,6 +125,8 @@ private:
   Host* host_;
   Limits limits_;
   Heap heap_;
+  BitmapCache bitmaps_;
+  uint64_t morphEdges_ = 0;  // counted by the morph frames alive, which go before this
   std::map<int, std::shared_ptr<SpriteObject>> layers_;
   bool structureChanged_ = true;
   uint32_t liveObjects_ = 0;

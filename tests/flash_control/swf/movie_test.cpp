@@ -58,7 +58,7 @@ TEST(MovieLoading, UnknownTagsAreSkipped)
   auto movie = NewMovie();
   const uint8_t junk[] = {1, 2, 3, 4, 5};
   movie.Tag(777, junk);
-  movie.Tag(83, junk);  // a shape form the engine does not read
+  movie.Tag(91, junk);  // a font form the engine does not read
   movie.PlaceObject2({.depth = 1, .character = movie.DefineShape(Box(0, 0, 40, 30, 0x00FF00))});
   movie.ShowFrame();
   swf::Player player;
@@ -200,4 +200,28 @@ TEST(MovieLoading, HigherLayersPlayAboveAndLayerZeroReplacesAll)
   ASSERT_TRUE(player.Load(1, above.Save()));
   ASSERT_TRUE(Load(player, below));
   EXPECT_FALSE(player.HasMovie(1));
+}
+
+TEST(MovieLoading, ScriptsOfTheLaterKindAreLeftOutAndSaidSo)
+{
+  // A version 9 movie whose scripts are of the later kind: it says so in its attributes and holds
+  // a block of them. Its older script would set a variable; its shape is placed by PlaceObject3
+  // with a class name and a blend mode.
+  for (const bool later : {true, false}) {
+    auto movie = NewMovie(40, 30, 9);
+    if (later) {
+      movie.FileAttributes(swf::kFileAttributeActionScript3);
+      const uint8_t block[] = {1, 0, 0, 0, 0, 0x10, 0, 0x2E, 0, 0, 0};
+      movie.Tag(swf::kTagDoAbc, block);
+    }
+    movie.DoAction(swfwriter::Actions().Push({"ran", 1}).SetVariable());
+    movie.PlaceObject3({.depth = 1, .character = movie.DefineShape(Box(0, 0, 40, 30, 0x00FF00)), .className = "Scene", .blendMode = 2});
+    movie.ShowFrame();
+    swf::Player player;
+    ASSERT_TRUE(Load(player, movie)) << player.LastError();
+    EXPECT_EQ(0xFF00FF00u, Draw(player).At(20, 15)) << later;
+    EXPECT_EQ(later, player.GetVariable("ran") == std::nullopt) << later;
+    EXPECT_EQ(later, player.LastError().find("version 9") != std::string::npos) << player.LastError();
+    EXPECT_EQ(later, !player.LastError().empty()) << later;
+  }
 }
